@@ -1,0 +1,34 @@
+#pragma once
+// The app's documents folder: whole-file reads and writes that never leave half a file.
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace engine {
+
+class Storage {
+ public:
+  /// `dir` empty: $XDG_DATA_HOME/tumbra, or ~/.local/share/tumbra.
+  explicit Storage(std::filesystem::path dir = {});
+  const std::filesystem::path& documentsDir() const { return dir_; }
+  std::filesystem::path pathOf(const std::string& name) const { return dir_ / name; }
+
+  /// The whole file, or nothing when it cannot be opened; `error` says why. Files above `maxBytes` are refused.
+  std::optional<std::string> readFile(const std::string& name, std::string* error = nullptr,
+                                      std::size_t maxBytes = 16u << 20) const;
+  /// Writes a temporary file in the same folder, flushes it to disk and renames it over `name`. False, with the
+  /// reason in `error`, when creating the folder, opening, writing, flushing or renaming fails; the old file is
+  /// then whole.
+  bool writeFile(const std::string& name, const std::string& content, std::string* error = nullptr) const;
+  /// Renames `name` to `newName`, replacing it.
+  bool renameFile(const std::string& name, const std::string& newName, std::string* error = nullptr) const;
+
+  /// A test hook: the write stops after this many of its steps (open, write, flush, close, rename), as if the
+  /// process had died there. -1 = never.
+  int failAfterStep = -1;
+
+ private:
+  std::filesystem::path dir_;
+};
+
+}  // namespace engine

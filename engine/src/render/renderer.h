@@ -1,0 +1,41 @@
+#pragma once
+// Drawing the display list (engine-internal). Only engine/src includes SDL.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/display.h"
+#include "engine/runtime.h"
+
+namespace engine::detail {
+
+/// Draws the stage into a window or an offscreen surface, letterboxed: one scale factor, centred; the margins show
+/// what lies outside the content area.
+class Renderer {
+ public:
+  virtual ~Renderer() = default;
+  /// An offscreen software renderer of `width` x `height` pixels (headless screenshots, benchmarks).
+  static std::unique_ptr<Renderer> createSoftware(int width, int height);
+  /// A resizable window; null when no window can be opened.
+  static std::unique_ptr<Renderer> createWindow(int width, int height, bool fullscreen, const std::string& title);
+
+  /// Draws one frame of `stage` with the content area of `metrics`.
+  virtual void draw(const Group& stage, const ContentMetrics& metrics) = 0;
+  /// Shows the last drawn frame (windows only).
+  virtual void present() = 0;
+  /// Saves the last drawn frame as PNG.
+  virtual bool savePng(const std::string& path) = 0;
+  virtual int pixelWidth() const = 0;
+  virtual int pixelHeight() const = 0;
+  virtual void toggleFullscreen() = 0;
+};
+
+/// Letterbox placement of the content area on a screen of `pw` x `ph` pixels.
+struct Letterbox {
+  float scale;    ///< pixels per content unit
+  float offsetX;  ///< pixel x of content x 0
+  float offsetY;  ///< pixel y of content y 0
+};
+Letterbox letterbox(float cw, float ch, int pw, int ph);
+
+}  // namespace engine::detail

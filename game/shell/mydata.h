@@ -1,0 +1,29 @@
+#pragma once
+// The shared game state and the settings file.
+#include <optional>
+
+#include <nlohmann/json.hpp>
+
+namespace game {
+
+/// One record for the whole run, reached from every scene.
+struct MyData {
+  int maxLevels = 20;
+  /// The settings record: the JSON object of "settings.json", whole. Keys the game does not know are kept and
+  /// written back at every save. Read with `settingInt`.
+  nlohmann::json settings = nlohmann::json::object();
+};
+
+MyData& myData();
+
+/// Writes the whole settings record to "settings.json" in the documents folder (never half a file). False, with a
+/// console line, when the file cannot be written; the record stays in memory.
+bool saveSettings();
+/// The decoded settings file, or nothing when it is missing, does not decode or is not a JSON object.
+std::optional<nlohmann::json> loadSettings();
+
+/// A whole-number setting, or `fallback` where it is missing or not a whole number.
+int settingInt(const char* key, int fallback);
+void setSettingInt(const char* key, int value);
+
+}  // namespace game
