@@ -1,0 +1,27 @@
+#pragma once
+// The rules of play: the frame update and the player's contact handlers.
+#include "engine/display.h"
+#include "level/level_scene.h"
+
+namespace game {
+
+/// The level's frame update: walking, wrap, fall, rotation holds, snake patrol, the exit lighting up, animation.
+void onEnter(const std::shared_ptr<LevelSceneState>& level);
+/// The player's pre-contact handler: the one-way rule of ground and platforms.
+void onPreCollision(const std::shared_ptr<LevelSceneState>& level, const engine::PreCollisionEvent& event);
+/// The player's contact handler: surfaces, walls, bricks, items, enemies, the exit.
+void onLocalCollision(const std::shared_ptr<LevelSceneState>& level, const engine::CollisionEvent& event);
+
+/// The win callback: moves to "nextlevel" (levels 1 to 19) or "TheEnd" (level 20) and raises the unlock.
+void levelDone(const LevelRef& level);
+
+/// One screen shake of `view`: five ticks 60 ms apart by random whole amounts within `amplitude`, back at rest on
+/// the fifth. Shared by the levels and the title screen's demonstration.
+void shakeScreen(const engine::GroupPtr& view, float amplitude);
+
+/// The five debris pieces of a broken brick at (x, y), launched 10 ms later in `world` with horizontal speeds from
+/// `spread` (low, high).
+void spawnDebris(const engine::GroupPtr& view, engine::PhysicsWorld& world, float x, float y,
+                 std::pair<int, int> spread);
+
+}  // namespace game
