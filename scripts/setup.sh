@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build needs (only those missing) and configures the build once.
+# Sourced by play.sh and test.sh.
+set -euo pipefail
+
+TUMBRA_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+TUMBRA_BUILD="${TUMBRA_BUILD:-$TUMBRA_ROOT/build}"
+
+tumbra_packages=(
+  build-essential cmake pkg-config
+  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
+  libbox2d-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
+)
+
+tumbra_install_missing() {
+  local missing=()
+  for p in "${tumbra_packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=()
+  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+  "${sudo[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+tumbra_build() {
+  if [ ! -f "$TUMBRA_BUILD/CMakeCache.txt" ]; then
+    cmake -S "$TUMBRA_ROOT" -B "$TUMBRA_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  fi
+  cmake --build "$TUMBRA_BUILD" -j"$(nproc)" "$@"
+}
