@@ -1,5 +1,7 @@
 #pragma once
-// Bringing a built level to life and stopping it: the listener set, the countdown, the pause overlay, the controls.
+// Bringing a built level to life and stopping it: the listener set, the countdown, the pause overlay, the
+// controls.
+#include "engine/runtime.h"
 #include "engine/scene.h"
 #include "engine/timer.h"
 #include "level/level_scene.h"
@@ -10,15 +12,53 @@ namespace game {
 void levelShow(const std::shared_ptr<LevelSceneState>& level, engine::Phase phase);
 void levelHide(const std::shared_ptr<LevelSceneState>& level, engine::Phase phase);
 
-/// Attaches and detaches the level listener set (frame update, the player's contact handlers, the controls, the
-/// pause button, the slide-off strip, the key handler).
+/// Attaches and detaches the level listener set (frame update, the player's contact handlers, the controls,
+/// the pause button, the slide-off strip, the key handler).
 void addEventListeners(const std::shared_ptr<LevelSceneState>& level);
 void removeEventListeners(const std::shared_ptr<LevelSceneState>& level);
 
 /// The countdown's listener: shows the seconds left, makes the monsters jump, ends the level at time up.
 void showTime(const std::shared_ptr<LevelSceneState>& level, const engine::TimerEvent& event);
 
-/// The defeat callback, run when a level-ending sound of a failed level ends: removes "gameover" and moves to it.
+/// The defeat callback, run when a level-ending sound of a failed level ends: removes "gameover" and moves to
+/// it. A level that is no longer the current scene (left by the back key or the overlay's exit) makes no
+/// move.
 void levelFailed(const LevelRef& level);
+
+/// Whether `level` still exists and is the scene being shown (the target of a running move counts). A
+/// level-ending sound's completion moves on only while this holds: once the player has left the level, the
+/// choice is theirs.
+bool isCurrentLevel(const LevelRef& level);
+
+// Names under which the level's listeners are registered. The level's key handler needs a name of its own:
+// the shell's back-key handler lives in the same runtime registry for the whole run.
+inline constexpr const char* kLevelKeyListener = "levelOnKeyEvent";
+
+/// The player controls (the touch handlers give whether the touch goes no further).
+bool touchRight(const std::shared_ptr<LevelSceneState>& level, const engine::TouchEvent& event);
+bool touchLeft(const std::shared_ptr<LevelSceneState>& level, const engine::TouchEvent& event);
+bool touchUp(const std::shared_ptr<LevelSceneState>& level, const engine::TouchEvent& event);
+/// The slide-off strip between the arrows: a finger moving over it clears both directions. Consumes every
+/// phase.
+bool handleSlideOff(const std::shared_ptr<LevelSceneState>& level, const engine::TouchEvent& event);
+/// The level's key handler: the arrow keys; gives true only for "back" on "Android" and "WinPhone", which
+/// keeps the system from acting on it (the shell's own handler still leaves the level).
+bool onKeyEvent(const std::shared_ptr<LevelSceneState>& level, const engine::KeyEvent& event);
+
+/// The pause overlay. `showSettings` on the pause button opens it; `resumeGame` closes it; `manageSounds` on
+/// the four switches sets `soundOn` and `musicOn`; `exitGame` leaves for "menu" (and consumes every phase).
+bool showSettings(const std::shared_ptr<LevelSceneState>& level, const engine::TouchEvent& event);
+bool resumeGame(const std::shared_ptr<LevelSceneState>& level, const engine::TouchEvent& event);
+bool manageSounds(const std::shared_ptr<LevelSceneState>& level, const engine::TouchEvent& event);
+bool exitGame(const std::shared_ptr<LevelSceneState>& level, const engine::TouchEvent& event);
+
+/// Wraps a level handler into a listener that holds the level weakly and does nothing once it has gone.
+template <class Event, class Fn>
+auto levelListener(const std::shared_ptr<LevelSceneState>& level, Fn fn) {
+  return [ref = LevelRef(level), fn](const Event& event) -> bool {
+    auto l = ref.lock();
+    return l ? fn(l, event) : false;
+  };
+}
 
 }  // namespace game

@@ -1,0 +1,112 @@
+// The level listener set and the level scene's show and hide: play starts once the level is on screen and
+// stops before it leaves.
+#include "level/lifecycle.h"
+
+#include "level/rules.h"
+#include "shell/sounds.h"
+
+namespace game {
+namespace {
+
+using TouchHandler = bool (*)(const std::shared_ptr<LevelSceneState>&, const engine::TouchEvent&);
+
+template <class Object>
+void addTouch(const std::shared_ptr<Object>& object, const char* name,
+              const std::shared_ptr<LevelSceneState>& level, TouchHandler handler) {
+  if (object) object->touch.add(name, levelListener<engine::TouchEvent>(level, handler));
+}
+
+template <class Object>
+void removeTouch(const std::shared_ptr<Object>& object, const char* name) {
+  if (object) object->touch.remove(name);
+}
+
+}  // namespace
+
+void addEventListeners(const std::shared_ptr<LevelSceneState>& level) {
+  auto& runtime = engine::rt();
+  runtime.enterFrame.add("onEnter", levelListener<engine::FrameEvent>(level, [](const auto& l, const auto&) {
+                           onEnter(l);
+                           return false;
+                         }));
+  if (level->player) {
+    level->player->preCollision.add(
+        "onPreCollision", levelListener<engine::PreCollisionEvent>(level, [](const auto& l, const auto& e) {
+          onPreCollision(l, e);
+          return false;
+        }));
+    level->player->collision.add(
+        "onLocalCollision", levelListener<engine::CollisionEvent>(level, [](const auto& l, const auto& e) {
+          onLocalCollision(l, e);
+          return false;
+        }));
+  }
+  addTouch(level->rightButton, "touchRight", level, touchRight);
+  addTouch(level->leftButton, "touchLeft", level, touchLeft);
+  addTouch(level->upButton, "touchUp", level, touchUp);
+  addTouch(level->buttonSettings, "showSettings", level, showSettings);
+  addTouch(level->slideOffSensor, "handleSlideOff", level, handleSlideOff);
+  runtime.keys.add(kLevelKeyListener, levelListener<engine::KeyEvent>(level, onKeyEvent));
+}
+
+void removeEventListeners(const std::shared_ptr<LevelSceneState>& level) {
+  auto& runtime = engine::rt();
+  level->rightKey = false;
+  level->leftKey = false;
+  runtime.enterFrame.remove("onEnter");
+  removeTouch(level->rightButton, "touchRight");
+  removeTouch(level->leftButton, "touchLeft");
+  removeTouch(level->upButton, "touchUp");
+  removeTouch(level->buttonSettings, "showSettings");
+  removeTouch(level->buttonExit, "exitGame");
+  runtime.keys.remove(kLevelKeyListener);
+  if (level->player) {
+    level->player->collision.remove("onLocalCollision");
+    level->player->preCollision.remove("onPreCollision");
+  }
+  removeTouch(level->slideOffSensor, "handleSlideOff");
+}
+
+void levelShow(const std::shared_ptr<LevelSceneState>& level, engine::Phase phase) {
+  if (phase != engine::Phase::Did) return;  // during the move in the level stands as it was built
+  auto& runtime = engine::rt();
+  if (level->physics) level->physics->start();
+  runtime.timers().resume(level->timeTimer);
+  runtime.setMultitouch(true);
+  addEventListeners(level);
+  playgameMusic(music1);
+}
+
+void levelHide(const std::shared_ptr<LevelSceneState>& level, engine::Phase phase) {
+  auto& runtime = engine::rt();
+  if (phase == engine::Phase::Will) {
+    if (level->physics) level->physics->stop();
+    runtime.timers().cancel(level->timeTimer);
+    removeEventListeners(level);
+    // The overlay's own handlers too: a touch on it while the level moves out must not start play again.
+    removeTouch(level->buttonResume, "resumeGame");
+    removeTouch(level->buttonExit, "exitGame");
+    for (const ImagePtr* button :
+         {&level->buttonMusicOn, &level->buttonMusicOff, &level->buttonSoundOn, &level->buttonSoundOff})
+      removeTouch(*button, "manageSounds");
+    return;
+  }
+  // Off screen: the level removes itself, so the next entry builds it afresh. The removal waits for the next
+  // frame, as this runs inside the scene's own hide handler; by then the name may stand for a new build of
+  // the level, which stays.
+  runtime.post([ref = LevelRef(level), name = "level" + std::to_string(level->levelNumber)] {
+    auto l = ref.lock();
+    if (!l) return;
+    auto* scene = dynamic_cast<LevelScene*>(engine::rt().scenes().getScene(name));
+    if (scene && scene->state().get() == l.get()) engine::rt().scenes().removeScene(name);
+  });
+}
+
+bool isCurrentLevel(const LevelRef& ref) {
+  auto level = ref.lock();
+  if (!level || !engine::Runtime::exists()) return false;
+  auto* current = dynamic_cast<LevelScene*>(engine::rt().scenes().currentScene());
+  return current && current->state().get() == level.get();
+}
+
+}  // namespace game
