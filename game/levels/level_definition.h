@@ -28,6 +28,7 @@ constexpr Expr operator-(Expr a, Expr b) {
   return {a.c - b.c, a.kcx - b.kcx, a.kcy - b.kcy, a.kcw - b.kcw, a.kch - b.kch, a.kvw - b.kvw};
 }
 constexpr Expr operator*(double k, Expr a) { return {k * a.c, k * a.kcx, k * a.kcy, k * a.kcw, k * a.kch, k * a.kvw}; }
+constexpr Expr operator/(Expr a, double k) { return (1 / k) * a; }  // `vw/2 - 25`
 
 /// The content metrics as table symbols: `cx - 100`, `vw - 30`.
 namespace layout {
