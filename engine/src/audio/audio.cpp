@@ -1,0 +1,449 @@
+// Sounds on SDL_mixer, and the silent backend that times them on the game clock.
+//
+// Music is an ordinary chunk on a reserved channel (Mix_LoadWAV decodes MP3 too): that gives it a volume of
+// its own with Mix_Volume and the same completion path as every other sound. SDL_mixer reports a finished
+// channel on its audio thread (or on the caller's thread for a halt or a cut-off); the hook only queues the
+// channel number, and update() turns finished channels into completions on the main thread.
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <fstream>
+#include <limits>
+#include <map>
+#include <mutex>
+#include <sstream>
+
+#include "audio/audio_backend.h"
+#include "audio/audio_host.h"
+#include "engine/runtime.h"
+
+namespace engine::detail {
+
+namespace {
+
+constexpr int kChannels = 16;
+constexpr int kFrequency = 44100;
+constexpr double kFallbackLengthMs = 1000;
+
+void consoleLine(const std::string& text) {
+  std::fprintf(stdout, "audio: %s\n", text.c_str());
+  std::fflush(stdout);
+}
+
+// Channels SDL_mixer reported finished, in order, filled on the audio thread.
+std::mutex gFinishedMutex;
+std::vector<int> gFinished;
+bool gMixerBackendLive = false;  // main thread only
+
+void onChannelFinished(int channel) {
+  std::lock_guard<std::mutex> lock(gFinishedMutex);
+  gFinished.push_back(channel);
+}
+
+std::vector<int> takeFinished() {
+  std::vector<int> out;
+  std::lock_guard<std::mutex> lock(gFinishedMutex);
+  out.swap(gFinished);
+  return out;
+}
+
+/// The mixer open on a device: the real one to play, or the "dummy" driver only to decode.
+class MixerDevice {
+ public:
+  static std::unique_ptr<MixerDevice> open(bool dummy, std::string* error) {
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    if (Mix_QuerySpec(&frequency, &format, &channels) > 0) dummy = false;  // already open: share its device
+    if (dummy) {
+      // Overrides SDL_AUDIODRIVER for this one initialisation; the environment stays as it was.
+      SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    }
+    const int init = SDL_InitSubSystem(SDL_INIT_AUDIO);
+    if (dummy) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    if (init != 0) {
+      *error = SDL_GetError();
+      return nullptr;
+    }
+    if (dummy) {
+      const char* driver = SDL_GetCurrentAudioDriver();
+      if ((!driver || std::strcmp(driver, "dummy") != 0) && SDL_AudioInit("dummy") != 0) {
+        *error = SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+      }
+    }
+    Mix_Init(MIX_INIT_MP3);
+    if (Mix_OpenAudio(kFrequency, AUDIO_S16SYS, 2, 1024) != 0) {
+      *error = Mix_GetError();
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      return nullptr;
+    }
+    auto device = std::unique_ptr<MixerDevice>(new MixerDevice);
+    Mix_QuerySpec(&device->frequency_, &format, &device->channels_);
+    device->bytesPerSample_ = SDL_AUDIO_BITSIZE(format) / 8;
+    return device;
+  }
+  ~MixerDevice() {
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+  double lengthMs(const Mix_Chunk& chunk) const {
+    const double bytesPerSecond = double(frequency_) * channels_ * bytesPerSample_;
+    return bytesPerSecond > 0 ? chunk.alen * 1000.0 / bytesPerSecond : 0;
+  }
+
+ private:
+  MixerDevice() = default;
+  int frequency_ = 0, channels_ = 0, bytesPerSample_ = 0;
+};
+
+struct ChunkDeleter {
+  void operator()(Mix_Chunk* c) const { Mix_FreeChunk(c); }
+};
+using ChunkPtr = std::unique_ptr<Mix_Chunk, ChunkDeleter>;
+
+std::uint32_t le32(const unsigned char* p) {
+  return std::uint32_t(p[3]) << 24 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[1]) << 8 | p[0];
+}
+
+double wavLengthMs(const unsigned char* d, std::size_t n) {
+  std::uint32_t byteRate = 0;
+  for (std::size_t at = 12; at + 8 <= n;) {
+    const std::uint32_t size = le32(d + at + 4);
+    if (std::memcmp(d + at, "fmt ", 4) == 0 && at + 8 + 16 <= n) byteRate = le32(d + at + 8 + 8);
+    if (std::memcmp(d + at, "data", 4) == 0)
+      return byteRate ? std::min<double>(size, n - at - 8) * 1000.0 / byteRate : 0;
+    at += 8 + size + (size & 1);
+  }
+  return 0;
+}
+
+double mp3LengthMs(const unsigned char* d, std::size_t n) {
+  static const int kRatesV1[15] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
+  static const int kRatesV2[15] = {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160};
+  static const int kSampleRates[3] = {44100, 48000, 32000};
+  std::size_t at = 0;
+  if (n >= 10 && std::memcmp(d, "ID3", 3) == 0) {
+    at = 10 + ((d[6] & 0x7f) << 21 | (d[7] & 0x7f) << 14 | (d[8] & 0x7f) << 7 | (d[9] & 0x7f));
+    if (d[5] & 0x10) at += 10;  // footer
+  }
+  double seconds = 0;
+  while (at + 4 <= n) {
+    const unsigned char b1 = d[at + 1], b2 = d[at + 2];
+    const int version = (b1 >> 3) & 3;  // 3 = MPEG 1, 2 = MPEG 2, 0 = MPEG 2.5
+    const int layer = (b1 >> 1) & 3;    // 1 = Layer III
+    const int bitrateIndex = b2 >> 4, rateIndex = (b2 >> 2) & 3;
+    if (d[at] != 0xff || (b1 & 0xe0) != 0xe0 || version == 1 || layer != 1 || bitrateIndex == 0 ||
+        bitrateIndex == 15 || rateIndex == 3) {
+      ++at;  // not a frame header: resynchronise
+      continue;
+    }
+    const bool v1 = version == 3;
+    const int rate = kSampleRates[rateIndex] >> (v1 ? 0 : version == 2 ? 1 : 2);
+    const int bitrate = (v1 ? kRatesV1 : kRatesV2)[bitrateIndex] * 1000;
+    const std::size_t frameBytes = std::size_t((v1 ? 144 : 72) * bitrate / rate + ((b2 >> 1) & 1));
+    seconds += (v1 ? 1152.0 : 576.0) / rate;
+    at += std::max<std::size_t>(frameBytes, 4);
+  }
+  return seconds * 1000.0;
+}
+
+/// What both backends share: the asset folder, the sound cache, the play history and channel bookkeeping.
+class AudioBase : public Audio {
+ public:
+  explicit AudioBase(AudioHost host) : host_(std::move(host)) { volumes_.fill(1.0f); }
+
+  void reserveChannels(int count) override { reserved_ = std::clamp(count, 0, kChannels); }
+  float volume(int channel) const override {
+    return validChannel(channel) ? volumes_[channel - 1] : volumes_[0];
+  }
+  const std::vector<Played>& history() const override { return history_; }
+
+ protected:
+  static bool validChannel(int channel) { return channel >= 1 && channel <= kChannels; }
+
+  std::string folder() const { return host_.assetDir ? host_.assetDir() : std::string("."); }
+
+  /// The file's bytes; a missing or unreadable file is fatal.
+  std::string readAsset(const std::string& path) const {
+    const std::string file = folder() + "/" + path;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw FatalError("audio: cannot open sound '" + path + "' in folder '" + folder() + "'");
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+  }
+
+  /// Decodes with the open mixer; an undecodable file is fatal.
+  ChunkPtr decode(const std::string& path) const {
+    const std::string bytes = readAsset(path);
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+    ChunkPtr chunk(rw ? Mix_LoadWAV_RW(rw, 1) : nullptr);
+    if (!chunk) {
+      throw FatalError("audio: cannot decode sound '" + path + "' in folder '" + folder() +
+                       "': " + Mix_GetError());
+    }
+    return chunk;
+  }
+
+  void completeNow(std::function<void()> fn) {
+    if (fn && host_.post) host_.post(std::move(fn));
+  }
+
+  double now() const { return host_.now ? host_.now() : 0.0; }
+
+  void recordPlay(const std::string& path, int channel) { history_.push_back(Played{path, channel, now()}); }
+
+  AudioHost host_;
+  int reserved_ = 0;
+  std::array<float, kChannels> volumes_;
+  std::vector<Played> history_;
+};
+
+/// Plays through SDL_mixer on a device.
+class MixerAudio final : public AudioBase {
+ public:
+  MixerAudio(AudioHost host, std::unique_ptr<MixerDevice> device)
+      : AudioBase(std::move(host)), device_(std::move(device)) {
+    Mix_AllocateChannels(kChannels);
+    takeFinished();
+    Mix_ChannelFinished(onChannelFinished);
+    gMixerBackendLive = true;
+  }
+  ~MixerAudio() override {
+    Mix_ChannelFinished(nullptr);
+    Mix_HaltChannel(-1);
+    takeFinished();
+    chunks_.clear();
+    device_.reset();
+    gMixerBackendLive = false;
+  }
+
+  bool isSilent() const override { return false; }
+  void load(const std::string& path) override { chunk(path); }
+  void reserveChannels(int count) override {
+    AudioBase::reserveChannels(count);
+    Mix_ReserveChannels(reserved_);
+  }
+
+  int play(const std::string& path, PlayOptions options) override {
+    Mix_Chunk* c = chunk(path);
+    int used = -1;
+    if (options.channel == 0 || validChannel(options.channel)) {
+      const int which = options.channel - 1;  // -1: the first free channel past the reserved ones
+      used = options.fadeInMs > 0 ? Mix_FadeInChannel(which, c, options.loops, options.fadeInMs)
+                                  : Mix_PlayChannel(which, c, options.loops);
+    } else {
+      consoleLine("no channel " + std::to_string(options.channel) + " for '" + path + "'");
+    }
+    // A sound cut off by this play has queued its channel inside the call, ahead of this one.
+    if (used >= 0) {
+      plays_[used].push_back(std::move(options.onComplete));
+    } else {
+      completeNow(std::move(options.onComplete));
+    }
+    recordPlay(path, used + 1);
+    return used + 1;
+  }
+
+  void stop(int channel) override {
+    if (channel <= 0) {
+      Mix_HaltChannel(-1);
+    } else if (validChannel(channel)) {
+      Mix_HaltChannel(channel - 1);
+    }
+  }
+
+  void setVolume(int channel, float volume) override {
+    volume = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;
+    const int level = int(std::lround(volume * MIX_MAX_VOLUME));
+    if (channel <= 0) {
+      volumes_.fill(volume);
+      Mix_Volume(-1, level);
+    } else if (validChannel(channel)) {
+      volumes_[channel - 1] = volume;
+      Mix_Volume(channel - 1, level);
+    }
+  }
+
+  bool isPlaying(int channel) const override {
+    return validChannel(channel) && Mix_Playing(channel - 1) != 0;
+  }
+
+  double lengthMs(const std::string& path) override { return device_->lengthMs(*chunk(path)); }
+
+  void update(double) override {
+    // Every play on a channel ends exactly once, in order: the n-th end of a channel is its n-th play.
+    for (int channel : takeFinished()) {
+      if (channel < 0 || channel >= kChannels || plays_[channel].empty()) continue;
+      std::function<void()> fn = std::move(plays_[channel].front());
+      plays_[channel].pop_front();
+      completeNow(std::move(fn));
+    }
+  }
+
+ private:
+  Mix_Chunk* chunk(const std::string& path) {
+    auto it = chunks_.find(path);
+    if (it == chunks_.end()) it = chunks_.emplace(path, decode(path)).first;
+    return it->second.get();
+  }
+
+  std::unique_ptr<MixerDevice> device_;
+  std::map<std::string, ChunkPtr> chunks_;
+  std::array<std::deque<std::function<void()>>, kChannels> plays_;
+};
+
+/// Plays nothing; each sound lasts its decoded length on the game clock.
+class SilentAudio final : public AudioBase {
+ public:
+  SilentAudio(AudioHost host, std::unique_ptr<MixerDevice> decoder)
+      : AudioBase(std::move(host)), decoder_(std::move(decoder)) {}
+
+  bool isSilent() const override { return true; }
+  void load(const std::string& path) override { lengthMs(path); }
+
+  int play(const std::string& path, PlayOptions options) override {
+    const double length = lengthMs(path);
+    const double start = now();
+    int used = 0;
+    if (validChannel(options.channel)) {
+      used = options.channel;
+    } else if (options.channel == 0) {
+      for (int c = reserved_ + 1; c <= kChannels && used == 0; ++c)
+        if (!channels_[c - 1].active || channels_[c - 1].endAt <= start) used = c;
+    } else {
+      consoleLine("no channel " + std::to_string(options.channel) + " for '" + path + "'");
+    }
+    recordPlay(path, used);
+    if (used == 0) {
+      completeNow(std::move(options.onComplete));
+      return 0;
+    }
+    finish(used);  // the sound it cuts off (or one that ended before the clock was looked at)
+    Channel& ch = channels_[used - 1];
+    ch.active = true;
+    ch.endAt = options.loops < 0 ? std::numeric_limits<double>::infinity()
+                                 : start + length * (double(options.loops) + 1.0);
+    ch.order = ++plays_;
+    ch.onComplete = std::move(options.onComplete);
+    return used;
+  }
+
+  void stop(int channel) override {
+    if (channel <= 0) {
+      for (int c = 1; c <= kChannels; ++c) finish(c);
+    } else if (validChannel(channel)) {
+      finish(channel);
+    }
+  }
+
+  void setVolume(int channel, float volume) override {
+    volume = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;
+    if (channel <= 0) {
+      volumes_.fill(volume);
+    } else if (validChannel(channel)) {
+      volumes_[channel - 1] = volume;
+    }
+  }
+
+  bool isPlaying(int channel) const override {
+    return validChannel(channel) && channels_[channel - 1].active && channels_[channel - 1].endAt > now();
+  }
+
+  double lengthMs(const std::string& path) override {
+    auto it = lengths_.find(path);
+    if (it == lengths_.end()) it = lengths_.emplace(path, measure(path)).first;
+    return it->second;
+  }
+
+  void update(double nowMs) override {
+    // Due sounds end in the order they were due, then in the order they started.
+    for (;;) {
+      int next = 0;
+      for (int c = 1; c <= kChannels; ++c) {
+        const Channel& ch = channels_[c - 1];
+        if (!ch.active || ch.endAt > nowMs) continue;
+        if (next == 0 || ch.endAt < channels_[next - 1].endAt ||
+            (ch.endAt == channels_[next - 1].endAt && ch.order < channels_[next - 1].order))
+          next = c;
+      }
+      if (next == 0) break;
+      finish(next);
+    }
+  }
+
+ private:
+  struct Channel {
+    bool active = false;
+    double endAt = 0;
+    std::uint64_t order = 0;
+    std::function<void()> onComplete;
+  };
+
+  void finish(int channel) {
+    Channel& ch = channels_[channel - 1];
+    if (!ch.active) return;
+    ch.active = false;
+    completeNow(std::move(ch.onComplete));
+    ch.onComplete = nullptr;
+  }
+
+  double measure(const std::string& path) {
+    if (decoder_) return decoder_->lengthMs(*decode(path));
+    const std::string bytes = readAsset(path);
+    const double ms = lengthFromHeaders(bytes);
+    if (ms > 0) return ms;
+    consoleLine("cannot measure '" + path + "'; taking " + std::to_string(int(kFallbackLengthMs)) + " ms");
+    return kFallbackLengthMs;
+  }
+
+  std::unique_ptr<MixerDevice> decoder_;  // null when even the dummy driver failed
+  std::map<std::string, double> lengths_;
+  std::array<Channel, kChannels> channels_;
+  std::uint64_t plays_ = 0;
+};
+
+}  // namespace
+
+double lengthFromHeaders(const std::string& bytes) {
+  const auto* d = reinterpret_cast<const unsigned char*>(bytes.data());
+  const std::size_t n = bytes.size();
+  if (n >= 12 && std::memcmp(d, "RIFF", 4) == 0 && std::memcmp(d + 8, "WAVE", 4) == 0)
+    return wavLengthMs(d, n);
+  return mp3LengthMs(d, n);
+}
+
+std::unique_ptr<Audio> createAudio(bool silent, AudioHost host) {
+  std::string error;
+  if (!silent) {
+    if (gMixerBackendLive) {
+      consoleLine("the mixer is in use; this one is silent");
+    } else if (auto device = MixerDevice::open(false, &error)) {
+      return std::make_unique<MixerAudio>(std::move(host), std::move(device));
+    } else {
+      consoleLine("no audio device (" + error + "); sounds are silent");
+    }
+  }
+  auto decoder = MixerDevice::open(true, &error);
+  if (!decoder) consoleLine("cannot open a decoder (" + error + "); sound lengths are estimated");
+  return std::make_unique<SilentAudio>(std::move(host), std::move(decoder));
+}
+
+std::unique_ptr<Audio> createAudio(bool silent, Runtime& runtime) {
+  Runtime* rt = &runtime;
+  AudioHost host;
+  host.assetDir = [rt] { return rt->assetDir(); };
+  host.post = [rt](std::function<void()> fn) { rt->post(std::move(fn)); };
+  host.now = [rt] { return rt->timeMs(); };
+  return createAudio(silent, std::move(host));
+}
+
+}  // namespace engine::detail
