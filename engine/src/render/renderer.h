@@ -1,5 +1,6 @@
 #pragma once
 // Drawing the display list (engine-internal). Only engine/src includes SDL.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -9,22 +10,25 @@
 
 namespace engine::detail {
 
-/// Draws the stage into a window or an offscreen surface, letterboxed: one scale factor, centred; the margins show
-/// what lies outside the content area.
+/// Draws the stage into a window or an offscreen surface, letterboxed: one scale factor, centred; the margins
+/// show what lies outside the content area.
 class Renderer {
  public:
   virtual ~Renderer() = default;
   /// An offscreen software renderer of `width` x `height` pixels (headless screenshots, benchmarks).
   static std::unique_ptr<Renderer> createSoftware(int width, int height);
   /// A resizable window; null when no window can be opened.
-  static std::unique_ptr<Renderer> createWindow(int width, int height, bool fullscreen, const std::string& title);
+  static std::unique_ptr<Renderer> createWindow(int width, int height, bool fullscreen,
+                                                const std::string& title);
 
   /// Draws one frame of `stage` with the content area of `metrics`.
   virtual void draw(const Group& stage, const ContentMetrics& metrics) = 0;
   /// Shows the last drawn frame (windows only).
   virtual void present() = 0;
-  /// Saves the last drawn frame as PNG.
+  /// Saves the last drawn frame as PNG. A window's frame can be read only between `draw` and `present`.
   virtual bool savePng(const std::string& path) = 0;
+  /// The colour of a pixel of the last drawn frame as 0xRRGGBB (tests); 0 outside the screen.
+  virtual std::uint32_t pixelAt(int x, int y) = 0;
   virtual int pixelWidth() const = 0;
   virtual int pixelHeight() const = 0;
   virtual void toggleFullscreen() = 0;
@@ -37,5 +41,9 @@ struct Letterbox {
   float offsetY;  ///< pixel y of content y 0
 };
 Letterbox letterbox(float cw, float ch, int pw, int ph);
+
+/// The image variant drawn at `scale` device pixels per content unit: "@4x" from 3.0, "@2x" from 1.5, else
+/// "".
+const char* imageVariant(float scale);
 
 }  // namespace engine::detail

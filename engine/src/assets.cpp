@@ -1,0 +1,186 @@
+// Image sizes, the fonts table and open fonts, cached for the life of the runtime.
+#include "assets.h"
+
+#include <SDL_image.h>
+
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "engine/runtime.h"
+#include "render/asset_cache.h"
+
+#ifndef TUMBRA_ASSET_DIR
+#define TUMBRA_ASSET_DIR "assets"
+#endif
+
+namespace engine::detail {
+namespace {
+
+constexpr const char* kFontTable = "fonts/fonts.json";
+
+struct AssetCache {
+  std::string fallbackDir;
+  std::unordered_map<std::string, ImageInfo> images;  // by full path
+  // The fonts table of the folder it was read from: name -> file.
+  std::string fontTableDir;
+  bool fontTableLoaded = false;
+  std::map<std::string, std::string, std::less<>> fontFiles;
+  std::map<std::pair<std::string, int>, TTF_Font*> fonts;  // by (full file path, pixel size)
+  std::vector<TextureOwner*> textureOwners;
+  bool ttfStarted = false;
+};
+
+AssetCache& cache() {
+  static AssetCache c;
+  return c;
+}
+
+void startTtf() {
+  auto& c = cache();
+  if (c.ttfStarted) return;
+  if (!TTF_WasInit() && TTF_Init() != 0)
+    throw FatalError(std::string("cannot start the font library: ") + TTF_GetError());
+  c.ttfStarted = true;
+}
+
+void loadFontTable(const std::filesystem::path& dir) {
+  auto& c = cache();
+  if (c.fontTableLoaded && c.fontTableDir == dir.string()) return;
+  c.fontFiles.clear();
+  c.fontTableLoaded = false;
+  const auto file = dir / kFontTable;
+  std::ifstream in(file);
+  if (!in)
+    throw FatalError("cannot load the fonts table '" + std::string(kFontTable) + "' from '" + dir.string() +
+                     "': no such file");
+  nlohmann::json table;
+  try {
+    in >> table;
+  } catch (const nlohmann::json::exception& e) {
+    throw FatalError("cannot read the fonts table '" + file.string() + "': " + e.what());
+  }
+  if (!table.is_object())
+    throw FatalError("cannot read the fonts table '" + file.string() + "': not an object");
+  for (const auto& [name, value] : table.items()) {
+    if (!value.is_string())
+      throw FatalError("cannot read the fonts table '" + file.string() + "': the entry '" + name +
+                       "' is not a file name");
+    c.fontFiles[name] = value.get<std::string>();
+  }
+  c.fontTableDir = dir.string();
+  c.fontTableLoaded = true;
+}
+
+}  // namespace
+
+int fontPixelSize(float size) {
+  if (!(size >= 1)) return 1;  // NaN too
+  return static_cast<int>(std::lround(std::fmin(size, 1024.0f)));
+}
+
+std::filesystem::path assetDir() {
+  if (Runtime::exists()) {
+    const std::string& dir = Runtime::current().assetDir();
+    if (!dir.empty()) return dir;
+  }
+  const auto& c = cache();
+  if (!c.fallbackDir.empty()) return c.fallbackDir;
+  return TUMBRA_ASSET_DIR;
+}
+
+void setFallbackAssetDir(std::string dir) {
+  // Cached files are named relative to the folder: a new folder starts afresh.
+  if (dir != cache().fallbackDir) releaseAssets();
+  cache().fallbackDir = std::move(dir);
+}
+
+std::string variantPath(const std::string& path, const char* suffix) {
+  if (!suffix || !*suffix) return path;
+  const auto slash = path.find_last_of('/');
+  const auto dot = path.find_last_of('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return path + suffix;
+  return path.substr(0, dot) + suffix + path.substr(dot);
+}
+
+SDL_Surface* loadImageSurface(const std::string& path) {
+  const auto dir = assetDir();
+  const auto file = dir / path;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec))
+    throw FatalError("cannot load image '" + path + "' from '" + dir.string() + "': no such file");
+  SDL_Surface* surface = IMG_Load(file.c_str());
+  if (!surface)
+    throw FatalError("cannot load image '" + path + "' from '" + dir.string() + "': " + IMG_GetError());
+  return surface;
+}
+
+ImageInfo imageInfo(const std::string& path) {
+  auto& c = cache();
+  std::string key = (assetDir() / path).string();
+  if (auto it = c.images.find(key); it != c.images.end()) return it->second;
+  SDL_Surface* surface = loadImageSurface(path);
+  ImageInfo info{surface->w, surface->h};
+  SDL_FreeSurface(surface);
+  c.images.emplace(std::move(key), info);
+  return info;
+}
+
+TTF_Font* openFont(const std::string& name, int pixelSize) {
+  auto& c = cache();
+  const auto dir = assetDir();
+  loadFontTable(dir);
+  const auto entry = c.fontFiles.find(name);
+  if (entry == c.fontFiles.end())
+    throw FatalError("unknown font '" + name + "': not in the fonts table '" + (dir / kFontTable).string() +
+                     "'");
+  const auto file = dir / entry->second;  // an absolute entry stands as it is
+  auto key = std::make_pair(file.string(), pixelSize);
+  if (auto it = c.fonts.find(key); it != c.fonts.end()) return it->second;
+  startTtf();
+  TTF_Font* font = TTF_OpenFont(file.c_str(), pixelSize);
+  if (!font)
+    throw FatalError("cannot load font '" + name + "' from '" + file.string() + "': " + TTF_GetError());
+  c.fonts.emplace(std::move(key), font);
+  return font;
+}
+
+std::pair<float, float> measureText(const std::string& text, const std::string& font, float size) {
+  TTF_Font* f = openFont(font, fontPixelSize(size));
+  int w = 0, h = 0;
+  if (TTF_SizeUTF8(f, text.c_str(), &w, &h) != 0) {
+    // Text that is not valid UTF-8 draws nothing; keep the line height so layouts hold.
+    w = 0;
+    h = TTF_FontHeight(f);
+  }
+  return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+void releaseAssets() {
+  auto& c = cache();
+  for (TextureOwner* owner : c.textureOwners) owner->releaseTextures();
+  c.images.clear();
+  c.fontFiles.clear();
+  c.fontTableLoaded = false;
+  c.fontTableDir.clear();
+  for (auto& [key, font] : c.fonts) TTF_CloseFont(font);
+  c.fonts.clear();
+  if (c.ttfStarted) {
+    TTF_Quit();
+    c.ttfStarted = false;
+  }
+}
+
+TextureOwner::TextureOwner() {
+  cache().textureOwners.push_back(this);
+}
+
+TextureOwner::~TextureOwner() {
+  std::erase(cache().textureOwners, this);
+}
+
+}  // namespace engine::detail

@@ -1,0 +1,415 @@
+// The display list drawn with SDL_Renderer, into a window or an offscreen surface.
+#include "render/renderer.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "assets.h"
+#include "render/asset_cache.h"
+#include "render/texture_cache.h"
+
+namespace engine::detail {
+namespace {
+
+constexpr float kDegrees = 57.29577951308232f;
+constexpr float kRadians = 0.017453292519943295f;
+// Below this a matrix entry counts as zero: rotations of 0 and flips take SDL's plain copy paths.
+constexpr float kFlat = 1e-6f;
+
+// Local to pixel coordinates: x' = a x + c y + tx, y' = b x + d y + ty.
+struct Affine {
+  float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+
+  float mapX(float x, float y) const { return a * x + c * y + tx; }
+  float mapY(float x, float y) const { return b * x + d * y + ty; }
+
+  // This followed by translate(x, y) rotate(degrees) scale(sx, sy).
+  Affine then(float x, float y, float degrees, float sx, float sy) const {
+    float cs = 1, sn = 0;
+    if (degrees != 0) {
+      cs = std::cos(degrees * kRadians);
+      sn = std::sin(degrees * kRadians);
+    }
+    const float la = cs * sx, lb = sn * sx, lc = -sn * sy, ld = cs * sy;
+    return Affine{a * la + c * lb, b * la + d * lb, a * lc + c * ld, b * lc + d * ld, mapX(x, y), mapY(x, y)};
+  }
+  Affine translated(float x, float y) const { return Affine{a, b, c, d, mapX(x, y), mapY(x, y)}; }
+};
+
+Uint8 toByte(float v) {
+  if (!(v > 0)) return 0;
+  if (v >= 1) return 255;
+  return static_cast<Uint8>(v * 255.0f + 0.5f);
+}
+
+float clamp01(float v) {
+  return v > 0 ? (v < 1 ? v : 1) : 0;
+}
+
+// The local box of an object: its anchor point is the origin.
+struct Box {
+  float x0, y0, w, h;
+};
+Box boxOf(const DisplayObject& o) {
+  return Box{-o.anchorX * o.width, -o.anchorY * o.height, o.width, o.height};
+}
+
+void addCorners(const Box& box, const Affine& m, Bounds& out, bool& any) {
+  const float xs[2] = {box.x0, box.x0 + box.w}, ys[2] = {box.y0, box.y0 + box.h};
+  for (float x : xs) {
+    for (float y : ys) {
+      const float px = m.mapX(x, y), py = m.mapY(x, y);
+      if (!any) {
+        out = Bounds{px, py, px, py};
+        any = true;
+      } else {
+        out.xMin = std::min(out.xMin, px);
+        out.yMin = std::min(out.yMin, py);
+        out.xMax = std::max(out.xMax, px);
+        out.yMax = std::max(out.yMax, py);
+      }
+    }
+  }
+}
+
+Affine childrenOf(const Group& g, const Affine& m);
+
+// The box of `o` and everything in it, mapped by `m` (from the coordinates `o` is placed in).
+void accumulate(const DisplayObject& o, const Affine& m, Bounds& out, bool& any) {
+  const Affine own = m.then(o.x, o.y, o.rotation, o.xScale, o.yScale);
+  if (o.type() != DisplayObject::Type::Group) {
+    addCorners(boxOf(o), own, out, any);
+    return;
+  }
+  const auto& g = static_cast<const Group&>(o);
+  const Affine inner = childrenOf(g, own);
+  for (const auto& child : g.children()) accumulate(*child, inner, out, any);
+}
+
+// Where a group's children are placed, given the group's own transform: shifted so that the group's anchor
+// points into the box of its contents when it anchors them.
+Affine childrenOf(const Group& g, const Affine& m) {
+  if (!g.anchorChildren || g.children().empty()) return m;
+  Bounds b;
+  bool any = false;
+  const Affine identity;
+  for (const auto& child : g.children()) accumulate(*child, identity, b, any);
+  if (!any) return m;
+  return m.translated(-(b.xMin + g.anchorX * (b.xMax - b.xMin)), -(b.yMin + g.anchorY * (b.yMax - b.yMin)));
+}
+
+class SdlRenderer final : public Renderer, public TextureOwner {
+ public:
+  SdlRenderer(SDL_Window* window, SDL_Renderer* renderer, SDL_Surface* surface)
+      : window_(window), renderer_(renderer), surface_(surface), textures_(renderer, window != nullptr) {}
+
+  ~SdlRenderer() override {
+    textures_.clear();
+    SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+    if (window_) {
+      SDL_DestroyWindow(window_);
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+  }
+
+  void releaseTextures() override { textures_.clear(); }
+
+  void draw(const Group& stage, const ContentMetrics& metrics) override {
+    int pw = 0, ph = 0;
+    SDL_GetRendererOutputSize(renderer_, &pw, &ph);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    const Letterbox lb = letterbox(metrics.cw, metrics.ch, pw, ph);
+    if (lb.scale > 0) {
+      variant_ = imageVariant(lb.scale);
+      setVisibleArea(metrics, lb, pw, ph);
+      const Affine root{lb.scale, 0, 0, lb.scale, lb.offsetX, lb.offsetY};
+      drawObject(stage, root, 1.0f);
+    }
+    // Run the queued commands now: the frame is complete when draw returns.
+    SDL_RenderFlush(renderer_);
+  }
+
+  void present() override {
+    if (window_) SDL_RenderPresent(renderer_);
+  }
+
+  bool savePng(const std::string& path) override {
+    SDL_RenderFlush(renderer_);
+    if (surface_) return IMG_SavePNG(surface_, path.c_str()) == 0;
+    const int w = pixelWidth(), h = pixelHeight();
+    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
+    if (!shot) return false;
+    bool ok =
+        SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB888, shot->pixels, shot->pitch) == 0 &&
+        IMG_SavePNG(shot, path.c_str()) == 0;
+    SDL_FreeSurface(shot);
+    return ok;
+  }
+
+  std::uint32_t pixelAt(int x, int y) override {
+    if (x < 0 || y < 0 || x >= pixelWidth() || y >= pixelHeight()) return 0;
+    Uint32 p = 0;
+    const SDL_Rect r{x, y, 1, 1};
+    if (SDL_RenderReadPixels(renderer_, &r, SDL_PIXELFORMAT_RGB888, &p, 4) != 0) return 0;
+    return p & 0xFFFFFFu;
+  }
+
+  int pixelWidth() const override {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return w;
+  }
+  int pixelHeight() const override {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return h;
+  }
+
+  void toggleFullscreen() override {
+    if (!window_) return;
+    const bool full =
+        (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  }
+
+ private:
+  // Beyond the visible area the game asked for (a capped aspect) the screen shows bars.
+  void setVisibleArea(const ContentMetrics& m, const Letterbox& lb, int pw, int ph) {
+    const float vw = std::max(m.vw, m.cw) * lb.scale, vh = std::max(m.vh, m.ch) * lb.scale;
+    const float cx = lb.offsetX + m.cw * lb.scale * 0.5f, cy = lb.offsetY + m.ch * lb.scale * 0.5f;
+    const int x0 = std::max(0, static_cast<int>(std::floor(cx - vw * 0.5f + 0.01f)));
+    const int y0 = std::max(0, static_cast<int>(std::floor(cy - vh * 0.5f + 0.01f)));
+    const int x1 = std::min(pw, static_cast<int>(std::ceil(cx + vw * 0.5f - 0.01f)));
+    const int y1 = std::min(ph, static_cast<int>(std::ceil(cy + vh * 0.5f - 0.01f)));
+    clipX0_ = x0;
+    clipY0_ = y0;
+    clipX1_ = x1;
+    clipY1_ = y1;
+    if (x0 > 0 || y0 > 0 || x1 < pw || y1 < ph) {
+      const SDL_Rect clip{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+      SDL_RenderSetClipRect(renderer_, &clip);
+    }
+  }
+
+  void drawObject(const DisplayObject& o, const Affine& parent, float parentAlpha) {
+    if (!o.isVisible) return;
+    const float alpha = parentAlpha * clamp01(o.alpha);
+    if (alpha <= 0) return;
+    const Affine m = parent.then(o.x, o.y, o.rotation, o.xScale, o.yScale);
+    switch (o.type()) {
+      case DisplayObject::Type::Group: {
+        const auto& g = static_cast<const Group&>(o);
+        const Affine inner = childrenOf(g, m);
+        for (const auto& child : g.children()) drawObject(*child, inner, alpha);
+        break;
+      }
+      case DisplayObject::Type::Image: {
+        const ImageTexture& t = textures_.image(static_cast<const Image&>(o).path(), variant_);
+        const SDL_Rect src{0, 0, t.texture->width, t.texture->height};
+        drawTexture(*t.texture, src, boxOf(o), m, alpha);
+        break;
+      }
+      case DisplayObject::Type::Rect: {
+        const auto& r = static_cast<const Rect&>(o);
+        drawRect(boxOf(o), m, r.fill, alpha);
+        break;
+      }
+      case DisplayObject::Type::Text:
+        drawText(static_cast<const Text&>(o), m, alpha);
+        break;
+      case DisplayObject::Type::Sprite:
+        drawSprite(static_cast<const Sprite&>(o), m, alpha);
+        break;
+    }
+  }
+
+  void drawText(const Text& t, const Affine& m, float alpha) {
+    // Rendered at the size it shows on screen, so that scaled text stays sharp.
+    const float pixels = std::sqrt(std::fabs(m.a * m.d - m.b * m.c));
+    const float a = alpha * clamp01(t.fill.a);
+    if (a <= 0 || pixels <= 0 || !onScreen(boxOf(t), m)) return;
+    const std::uint32_t rgb =
+        (std::uint32_t{toByte(t.fill.r)} << 16) | (std::uint32_t{toByte(t.fill.g)} << 8) | toByte(t.fill.b);
+    const Texture* tex = textures_.text(t.text(), t.font(), fontPixelSize(t.fontSize() * pixels), rgb);
+    if (!tex) return;
+    const SDL_Rect src{0, 0, tex->width, tex->height};
+    drawTexture(*tex, src, boxOf(t), m, a);
+  }
+
+  void drawSprite(const Sprite& s, const Affine& m, float alpha) {
+    const auto& sheet = s.sheet();
+    if (!sheet) return;
+    const FrameGrid& grid = sheet->grid();
+    if (grid.width <= 0 || grid.height <= 0) return;
+    const ImageTexture& t = textures_.image(sheet->path(), variant_);
+    const int plainWidth = static_cast<int>(std::lround(t.texture->width / t.unitX));
+    const int columns = std::max(1, plainWidth / grid.width);
+    const int frame = std::clamp(s.frame(), 1, std::max(1, grid.numFrames)) - 1;
+    const int col = frame % columns, row = frame / columns;
+    const SDL_Rect src{static_cast<int>(std::lround(col * grid.width * t.unitX)),
+                       static_cast<int>(std::lround(row * grid.height * t.unitY)),
+                       static_cast<int>(std::lround(grid.width * t.unitX)),
+                       static_cast<int>(std::lround(grid.height * t.unitY))};
+    drawTexture(*t.texture, src, boxOf(s), m, alpha);
+  }
+
+  bool onScreen(const Box& box, const Affine& m) const {
+    Bounds b;
+    bool any = false;
+    addCorners(box, m, b, any);
+    return b.xMax > clipX0_ && b.xMin < clipX1_ && b.yMax > clipY0_ && b.yMin < clipY1_;
+  }
+
+  void drawTexture(const Texture& tex, const SDL_Rect& src, const Box& box, const Affine& m, float alpha) {
+    if (box.w <= 0 || box.h <= 0 || src.w <= 0 || src.h <= 0 || !onScreen(box, m)) return;
+    const Uint8 a = toByte(alpha);
+    if (a == 0) return;
+    SDL_SetTextureAlphaMod(tex.texture, a);
+    SDL_SetTextureBlendMode(tex.texture, tex.opaque && a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+
+    if (std::fabs(m.b) < kFlat && std::fabs(m.c) < kFlat) {
+      // Axis-aligned, possibly mirrored.
+      const float x0 = m.a * box.x0 + m.tx, x1 = m.a * (box.x0 + box.w) + m.tx;
+      const float y0 = m.d * box.y0 + m.ty, y1 = m.d * (box.y0 + box.h) + m.ty;
+      const SDL_FRect dst{std::min(x0, x1), std::min(y0, y1), std::fabs(x1 - x0), std::fabs(y1 - y0)};
+      const int flip = (m.a < 0 ? SDL_FLIP_HORIZONTAL : 0) | (m.d < 0 ? SDL_FLIP_VERTICAL : 0);
+      if (flip == 0)
+        SDL_RenderCopyF(renderer_, tex.texture, &src, &dst);
+      else
+        SDL_RenderCopyExF(renderer_, tex.texture, &src, &dst, 0.0, nullptr,
+                          static_cast<SDL_RendererFlip>(flip));
+      return;
+    }
+
+    const float sx = std::hypot(m.a, m.b), sy = std::hypot(m.c, m.d);
+    if (std::fabs(m.a * m.c + m.b * m.d) <= 1e-4f * sx * sy) {
+      // A rotation of a scaled box: the local x axis is unflipped at angle atan2(b, a); a negative
+      // determinant leaves the y axis mirrored.
+      const bool mirroredY = m.a * m.d - m.b * m.c < 0;
+      SDL_FRect dst;
+      SDL_FPoint centre;
+      dst.x = m.tx + box.x0 * sx;
+      dst.w = box.w * sx;
+      centre.x = -box.x0 * sx;
+      dst.h = box.h * sy;
+      if (mirroredY) {
+        dst.y = m.ty - (box.y0 + box.h) * sy;
+        centre.y = (box.y0 + box.h) * sy;
+      } else {
+        dst.y = m.ty + box.y0 * sy;
+        centre.y = -box.y0 * sy;
+      }
+      SDL_RenderCopyExF(renderer_, tex.texture, &src, &dst, std::atan2(m.b, m.a) * kDegrees, &centre,
+                        mirroredY ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+      return;
+    }
+
+    // Sheared by a rotated parent with unequal scales: two textured triangles.
+    const float u0 = static_cast<float>(src.x) / tex.width, v0 = static_cast<float>(src.y) / tex.height;
+    const float u1 = static_cast<float>(src.x + src.w) / tex.width,
+                v1 = static_cast<float>(src.y + src.h) / tex.height;
+    const SDL_Color white{255, 255, 255, a};
+    const float xs[2] = {box.x0, box.x0 + box.w}, ys[2] = {box.y0, box.y0 + box.h};
+    const SDL_Vertex v[4] = {
+        {{m.mapX(xs[0], ys[0]), m.mapY(xs[0], ys[0])}, white, {u0, v0}},
+        {{m.mapX(xs[1], ys[0]), m.mapY(xs[1], ys[0])}, white, {u1, v0}},
+        {{m.mapX(xs[1], ys[1]), m.mapY(xs[1], ys[1])}, white, {u1, v1}},
+        {{m.mapX(xs[0], ys[1]), m.mapY(xs[0], ys[1])}, white, {u0, v1}},
+    };
+    static constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(renderer_, tex.texture, v, 4, kQuad, 6);
+  }
+
+  void drawRect(const Box& box, const Affine& m, const Color& fill, float alpha) {
+    const Uint8 a = toByte(alpha * clamp01(fill.a));
+    if (a == 0 || box.w <= 0 || box.h <= 0 || !onScreen(box, m)) return;
+    const Uint8 r = toByte(fill.r), g = toByte(fill.g), b = toByte(fill.b);
+    SDL_SetRenderDrawBlendMode(renderer_, a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    if (std::fabs(m.b) < kFlat && std::fabs(m.c) < kFlat) {
+      const float x0 = m.a * box.x0 + m.tx, x1 = m.a * (box.x0 + box.w) + m.tx;
+      const float y0 = m.d * box.y0 + m.ty, y1 = m.d * (box.y0 + box.h) + m.ty;
+      const SDL_FRect dst{std::min(x0, x1), std::min(y0, y1), std::fabs(x1 - x0), std::fabs(y1 - y0)};
+      SDL_SetRenderDrawColor(renderer_, r, g, b, a);
+      SDL_RenderFillRectF(renderer_, &dst);
+      return;
+    }
+    const SDL_Color color{r, g, b, a};
+    const float xs[2] = {box.x0, box.x0 + box.w}, ys[2] = {box.y0, box.y0 + box.h};
+    const SDL_Vertex v[4] = {
+        {{m.mapX(xs[0], ys[0]), m.mapY(xs[0], ys[0])}, color, {0, 0}},
+        {{m.mapX(xs[1], ys[0]), m.mapY(xs[1], ys[0])}, color, {0, 0}},
+        {{m.mapX(xs[1], ys[1]), m.mapY(xs[1], ys[1])}, color, {0, 0}},
+        {{m.mapX(xs[0], ys[1]), m.mapY(xs[0], ys[1])}, color, {0, 0}},
+    };
+    static constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(renderer_, nullptr, v, 4, kQuad, 6);
+  }
+
+  SDL_Window* window_;
+  SDL_Renderer* renderer_;
+  SDL_Surface* surface_;
+  TextureCache textures_;
+  const char* variant_ = "";
+  int clipX0_ = 0, clipY0_ = 0, clipX1_ = 0, clipY1_ = 0;
+};
+
+}  // namespace
+
+Letterbox letterbox(float cw, float ch, int pw, int ph) {
+  if (!(cw > 0) || !(ch > 0) || pw <= 0 || ph <= 0) return Letterbox{0, 0, 0};
+  const float scale = std::min(pw / cw, ph / ch);
+  return Letterbox{scale, (pw - cw * scale) * 0.5f, (ph - ch * scale) * 0.5f};
+}
+
+const char* imageVariant(float scale) {
+  // A little slack: 960 / 640 computed in floats must still count as 1.5.
+  if (scale >= 3.0f - 1e-4f) return "@4x";
+  if (scale >= 1.5f - 1e-4f) return "@2x";
+  return "";
+}
+
+std::unique_ptr<Renderer> Renderer::createSoftware(int width, int height) {
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), std::max(1, height), 32, SDL_PIXELFORMAT_RGB888);
+  if (!surface) return nullptr;
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+  if (!renderer) {
+    SDL_FreeSurface(surface);
+    return nullptr;
+  }
+  return std::make_unique<SdlRenderer>(nullptr, renderer, surface);
+}
+
+std::unique_ptr<Renderer> Renderer::createWindow(int width, int height, bool fullscreen,
+                                                 const std::string& title) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    std::fprintf(stderr, "cannot open a window: %s\n", SDL_GetError());
+    return nullptr;
+  }
+  Uint32 flags = SDL_WINDOW_RESIZABLE | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                        std::max(1, width), std::max(1, height), flags);
+  if (!window) {
+    std::fprintf(stderr, "cannot open a window: %s\n", SDL_GetError());
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return nullptr;
+  }
+  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+  if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer) {
+    std::fprintf(stderr, "cannot draw into the window: %s\n", SDL_GetError());
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return nullptr;
+  }
+  return std::make_unique<SdlRenderer>(window, renderer, nullptr);
+}
+
+}  // namespace engine::detail
