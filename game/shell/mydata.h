@@ -26,4 +26,11 @@ std::optional<nlohmann::json> loadSettings();
 int settingInt(const char* key, int fallback);
 void setSettingInt(const char* key, int value);
 
+/// The record of a first start: both switches true, level 1 current and unlocked, best score 0, no levels.
+nlohmann::json firstStartSettings();
+/// Start-up's repair of the keys the game reads: a missing `bestScore`, and a `currentLevel` (1 to 21),
+/// `unlockedLevels` (1 to 20) or `bestScore` (a whole number) of the wrong type or out of range, are set to
+/// their first-start values, with a console line each. Every other key is left as it is.
+void repairSettings();
+
 }  // namespace game
