@@ -1,0 +1,156 @@
+// Start-up and the shell's handlers.
+#include "shell/main.h"
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <exception>
+#include <iostream>
+
+#include "level/level.h"
+#include "scenes/scenes.h"
+#include "shell/config.h"
+#include "shell/mydata.h"
+#include "shell/sounds.h"
+
+namespace game {
+
+namespace {
+
+constexpr const char* kAdKeyEnv = "TUMBRA_AD_APP_KEY";
+constexpr const char* kConfigFile = "config.json";
+
+void consoleLine(const std::string& line) {
+  std::cout << line << std::endl;
+}
+
+std::uint32_t clockSeconds() {
+  const auto now = std::chrono::system_clock::now().time_since_epoch();
+  return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::seconds>(now).count());
+}
+
+}  // namespace
+
+std::string adAppKey() {
+  if (const char* fromEnv = std::getenv(kAdKeyEnv); fromEnv && *fromEnv) return fromEnv;
+  engine::Storage& storage = engine::rt().storage();
+  std::error_code ec;
+  if (!std::filesystem::exists(storage.pathOf(kConfigFile), ec)) return {};
+  std::string error;
+  std::optional<std::string> text = storage.readFile(kConfigFile, &error);
+  if (!text) {
+    consoleLine(std::string(kConfigFile) + "\tcannot be read: " + error);
+    return {};
+  }
+  const nlohmann::json config = nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false);
+  if (!config.is_object()) {
+    consoleLine(std::string(kConfigFile) + "\tdoes not hold a JSON object; adAppKey not read");
+    return {};
+  }
+  auto it = config.find("adAppKey");
+  if (it == config.end()) return {};
+  if (!it->is_string()) {
+    consoleLine(std::string(kConfigFile) + "\tadAppKey is not a string; not read");
+    return {};
+  }
+  return it->get<std::string>();
+}
+
+bool isValidAdAppKey(const std::string& key) {
+  if (key.size() != 48) return false;
+  for (char c : key)
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  return true;
+}
+
+void adListener(const engine::AdEvent& event) {
+  if (event.phase == "init")
+    consoleLine(std::string("adService\tisError ") + (event.isError ? "true" : "false"));
+}
+
+bool onKeyEvent(const engine::KeyEvent& event) {
+  if (event.keyName != "back" || event.phase != "up") return false;
+  engine::Runtime& runtime = engine::rt();
+  if (runtime.scenes().currentSceneName() == "menu")
+    runtime.system().requestExit();
+  else
+    runtime.scenes().gotoScene("menu", engine::Effect::CrossFade, 500);
+  return true;
+}
+
+bool systemEvents(const engine::SystemEvent& event) {
+  if (event.type == "applicationStart") {
+    playSFX("audio/touchSound.mp3");
+    engine::rt().scenes().gotoScene("menu", engine::Effect::Fade, 250);
+  } else if (event.type == "applicationSuspend" || event.type == "applicationExit") {
+    saveSettings();
+  }
+  return true;
+}
+
+void startUp() {
+  engine::Runtime& runtime = engine::rt();
+
+  myData() = MyData{};
+  prepareSounds();
+  runtime.system().hideStatusBar();
+  runtime.system().seedRandom(clockSeconds());
+
+  std::optional<nlohmann::json> loaded = loadSettings();
+  if (loaded) myData().settings = std::move(*loaded);
+
+  // The key goes to the service only; what is logged is whether it has the expected form.
+  const std::string key = adAppKey();
+  if (key.empty())
+    consoleLine("adAppKey\tnot set");
+  else if (!isValidAdAppKey(key))
+    consoleLine("adAppKey\tinvalid: expected 48 lowercase hexadecimal digits");
+  runtime.ads().init(key, adListener);
+
+  if (!loaded) {
+    myData().settings = firstStartSettings();
+    saveSettings();
+  }
+  repairSettings();
+
+  if (!runtime.system().model().starts_with("iP")) runtime.keys.add(kShellKeyListener, onKeyEvent);
+  runtime.systemEvents.add(kShellSystemListener, systemEvents);
+}
+
+void registerScenes() {
+  engine::SceneManager& scenes = engine::rt().scenes();
+  registerScreens(scenes);
+  registerLevels(scenes);
+}
+
+void bootGame(engine::Runtime& runtime) {
+  setUpContentArea(runtime);
+  startUp();
+  registerScenes();
+}
+
+int runGame(int argc, char** argv) {
+  std::string error;
+  bool help = false;
+  std::optional<engine::RuntimeOptions> options = engine::parseOptions(argc, argv, &error, &help);
+  if (!options) {
+    if (help) {
+      std::cout << engine::optionsHelp();
+      return 0;
+    }
+    std::cerr << error << "\n"
+              << "(try --help)" << std::endl;
+    return 2;
+  }
+  try {
+    engine::Runtime runtime(std::move(*options));
+    bootGame(runtime);
+    return runtime.run();
+  } catch (const std::exception& e) {
+    // Start-up's loads fail the same way as the loop's: one console line, a non-zero exit.
+    std::cerr << e.what() << std::endl;
+    return 1;
+  }
+}
+
+}  // namespace game

@@ -1,0 +1,157 @@
+// The shared game state and the settings file "settings.json" in the documents folder.
+#include "shell/mydata.h"
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <iostream>
+#include <limits>
+#include <string>
+
+#include "engine/runtime.h"
+
+namespace game {
+
+namespace {
+
+constexpr const char* kSettingsFile = "settings.json";
+constexpr const char* kBadSettingsFile = "settings.json.bad";
+
+void consoleLine(const std::string& line) {
+  std::cout << line << std::endl;
+}
+
+/// The whole number a JSON value holds (3 and 3.0 alike), when it fits 64 bits.
+std::optional<std::int64_t> wholeNumber(const nlohmann::json& value) {
+  if (value.is_number_unsigned()) {
+    const auto u = value.get<std::uint64_t>();
+    if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return std::nullopt;
+    return static_cast<std::int64_t>(u);
+  }
+  if (value.is_number_integer()) return value.get<std::int64_t>();
+  if (value.is_number_float()) {
+    const double d = value.get<double>();
+    // 2^63 is exactly representable; anything at or beyond it does not fit.
+    constexpr double kLimit = 9223372036854775808.0;
+    if (!std::isfinite(d) || d != std::floor(d) || d < -kLimit || d >= kLimit) return std::nullopt;
+    return static_cast<std::int64_t>(d);
+  }
+  return std::nullopt;
+}
+
+/// Moves a file that holds no settings aside so that the first-start record does not destroy it.
+void keepBadFile(const std::string& why) {
+  std::string error;
+  if (engine::rt().storage().renameFile(kSettingsFile, kBadSettingsFile, &error))
+    consoleLine(std::string(kSettingsFile) + "\t" + why + "; kept as " + kBadSettingsFile);
+  else
+    consoleLine(std::string(kSettingsFile) + "\t" + why + "; could not be kept as " + kBadSettingsFile +
+                ": " + error);
+}
+
+}  // namespace
+
+MyData& myData() {
+  static MyData data;
+  return data;
+}
+
+bool saveSettings() {
+  std::string text;
+  try {
+    text = myData().settings.dump();
+  } catch (const nlohmann::json::exception& e) {
+    consoleLine(std::string(kSettingsFile) + "\tnot saved: " + e.what());
+    return false;
+  }
+  std::string error;
+  if (!engine::rt().storage().writeFile(kSettingsFile, text, &error)) {
+    consoleLine(std::string(kSettingsFile) + "\tnot saved: " + error);
+    return false;
+  }
+  return true;
+}
+
+std::optional<nlohmann::json> loadSettings() {
+  engine::Storage& storage = engine::rt().storage();
+  std::string error;
+  std::optional<std::string> text = storage.readFile(kSettingsFile, &error);
+  if (!text) {
+    std::error_code ec;
+    if (!std::filesystem::exists(storage.pathOf(kSettingsFile), ec)) {
+      consoleLine(std::string(kSettingsFile) + "\tfile not found");
+    } else {
+      // There but unreadable (or far too large): keep it rather than let the first-start record replace it.
+      keepBadFile("cannot be read (" + error + ")");
+    }
+    return std::nullopt;
+  }
+  nlohmann::json decoded = nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false);
+  if (decoded.is_discarded()) {
+    keepBadFile("is not valid JSON");
+    return std::nullopt;
+  }
+  if (!decoded.is_object()) {
+    keepBadFile("does not hold a JSON object");
+    return std::nullopt;
+  }
+  return decoded;
+}
+
+int settingInt(const char* key, int fallback) {
+  const nlohmann::json& settings = myData().settings;
+  if (!settings.is_object()) return fallback;
+  auto it = settings.find(key);
+  if (it == settings.end()) return fallback;
+  const std::optional<std::int64_t> n = wholeNumber(*it);
+  if (!n || *n < std::numeric_limits<int>::min() || *n > std::numeric_limits<int>::max()) return fallback;
+  return static_cast<int>(*n);
+}
+
+void setSettingInt(const char* key, int value) {
+  nlohmann::json& settings = myData().settings;
+  if (!settings.is_object()) settings = nlohmann::json::object();
+  settings[key] = value;
+}
+
+nlohmann::json firstStartSettings() {
+  return {{"soundOn", true},     {"musicOn", true}, {"currentLevel", 1},
+          {"unlockedLevels", 1}, {"bestScore", 0},  {"levels", nlohmann::json::array()}};
+}
+
+void repairSettings() {
+  nlohmann::json& settings = myData().settings;
+  if (!settings.is_object()) settings = firstStartSettings();
+
+  struct ReadKey {
+    const char* key;
+    std::int64_t lo, hi;
+    int firstStart;
+    const char* range;
+  };
+  constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+  const ReadKey keys[] = {
+      {"currentLevel", 1, 21, 1, "a whole number from 1 to 21"},
+      {"unlockedLevels", 1, 20, 1, "a whole number from 1 to 20"},
+      {"bestScore", kMin, kMax, 0, "a whole number"},
+  };
+  for (const ReadKey& k : keys) {
+    auto it = settings.find(k.key);
+    if (it == settings.end()) {
+      // Only the best score is filled in; the others stay missing until a screen stores them.
+      if (std::string_view(k.key) == "bestScore") settings[k.key] = 0;
+      continue;
+    }
+    const std::optional<std::int64_t> n = wholeNumber(*it);
+    if (n && *n >= k.lo && *n <= k.hi) {
+      *it = *n;  // 3.0 is kept as 3, so that readers of whole numbers see one
+      continue;
+    }
+    consoleLine(std::string(kSettingsFile) + "\t" + k.key + " is not " + k.range + "; set to " +
+                std::to_string(k.firstStart));
+    *it = k.firstStart;
+  }
+}
+
+}  // namespace game
