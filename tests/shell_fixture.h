@@ -1,0 +1,88 @@
+#pragma once
+// Boots the game headless on a fresh documents folder, as the program does, and drives it by frames.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+#include "engine/runtime.h"
+#include "shell/main.h"
+
+namespace shelltest {
+
+class ShellTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    unsetenv("TUMBRA_AD_APP_KEY");
+    std::string pattern = (std::filesystem::temp_directory_path() / "tumbra-shell-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    runtime_.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+
+  engine::RuntimeOptions options(const std::string& device = "", int width = 1136, int height = 640) const {
+    engine::RuntimeOptions o;
+    o.headless = true;
+    o.silentAudio = true;
+    o.dataDir = dir_.string();
+    o.device = device;
+    o.screenWidth = width;
+    o.screenHeight = height;
+    return o;
+  }
+
+  /// Makes the runtime and runs everything the program runs before its first frame; gives the console output.
+  std::string boot(engine::RuntimeOptions o) {
+    runtime_ = std::make_unique<engine::Runtime>(std::move(o));
+    ::testing::internal::CaptureStdout();
+    game::bootGame(*runtime_);
+    return ::testing::internal::GetCapturedStdout();
+  }
+  std::string boot() { return boot(options()); }
+
+  /// Steps frames; gives the console output.
+  std::string steps(int n) {
+    ::testing::internal::CaptureStdout();
+    runtime_->steps(n);
+    return ::testing::internal::GetCapturedStdout();
+  }
+  /// Frames that cover `ms` of game time, and one more.
+  int framesFor(double ms) const { return static_cast<int>(ms * runtime_->metrics().fps / 1000.0) + 2; }
+
+  void writeFile(const std::string& name, const std::string& text) const {
+    std::ofstream out(dir_ / name, std::ios::binary);
+    out << text;
+  }
+  std::string readFile(const std::string& name) const {
+    std::ifstream in(dir_ / name, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  bool exists(const std::string& name) const { return std::filesystem::exists(dir_ / name); }
+  nlohmann::json settingsFile() const { return nlohmann::json::parse(readFile("settings.json")); }
+
+  engine::Runtime& rt() { return *runtime_; }
+  int playsOf(const std::string& path) {
+    int n = 0;
+    for (const auto& p : runtime_->audio().history()) n += p.path == path ? 1 : 0;
+    return n;
+  }
+
+  std::filesystem::path dir_;
+  std::unique_ptr<engine::Runtime> runtime_;
+};
+
+inline constexpr const char* kFirstStartFile =
+    R"({"bestScore":0,"currentLevel":1,"levels":[],"musicOn":true,"soundOn":true,"unlockedLevels":1})";
+
+}  // namespace shelltest
