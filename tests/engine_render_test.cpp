@@ -483,6 +483,28 @@ TEST_F(RenderTest, SavesPngOfTheScreen) {
   EXPECT_FALSE(r->savePng((dir_ / "no/such/folder/shot.png").string()));
 }
 
+TEST_F(RenderTest, WindowDrawsLikeTheOffscreenSurface) {
+  auto window = Renderer::createWindow(200, 100, false, "render test");
+  if (!window) GTEST_SKIP() << "no window can be opened here";
+  EXPECT_EQ(window->pixelWidth(), 200);
+  EXPECT_EQ(window->pixelHeight(), 100);
+  rect(stage_, -20, 50, 10, 10, kRed);
+  rect(stage_, 50, 50, 10, 10, kBlue);
+  window->draw(*stage_, metricsOf(100, 100, 200, 100));
+  EXPECT_TRUE(near(window->pixelAt(30, 50), kRed));
+  EXPECT_TRUE(near(window->pixelAt(100, 50), kBlue));
+  const auto file = dir_ / "window.png";
+  ASSERT_TRUE(window->savePng(file.string()));
+  SDL_Surface* s = IMG_Load(file.c_str());
+  ASSERT_NE(s, nullptr) << IMG_GetError();
+  EXPECT_EQ(s->w, 200);
+  EXPECT_EQ(s->h, 100);
+  SDL_FreeSurface(s);
+  window->present();
+  window->toggleFullscreen();
+  window->toggleFullscreen();
+}
+
 TEST_F(RenderTest, ReleasedTexturesAreLoadedAgain) {
   rect(stage_, 10, 10, 10, 10, kRed);
   auto img = place(stage_, std::make_shared<engine::Image>("images/tri.png"), 50, 50);
