@@ -1,0 +1,31 @@
+// The one level scene type: create builds the level, show and hide hand over to the lifecycle.
+#include "level/level_scene.h"
+
+#include "engine/runtime.h"
+#include "level/construction.h"
+#include "level/lifecycle.h"
+
+namespace game {
+
+LevelScene::LevelScene(int levelNumber) : levelNumber_(levelNumber) {}
+
+void LevelScene::create() {
+  state_ = buildLevel(*this, levelNumber_, levelDefinition(levelNumber_));
+}
+
+void LevelScene::show(engine::Phase phase) {
+  if (state_) levelShow(state_, phase);
+}
+
+void LevelScene::hide(engine::Phase phase) {
+  if (state_) levelHide(state_, phase);
+}
+
+void LevelScene::destroy() {
+  if (!state_) return;
+  // A level removed without its hide (a test, a tool) must not leave its countdown behind.
+  if (engine::Runtime::exists()) engine::rt().timers().cancel(state_->timeTimer);
+  state_.reset();
+}
+
+}  // namespace game
