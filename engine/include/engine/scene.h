@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/display.h"
 
@@ -84,6 +85,8 @@ class SceneManager {
   void finishMove();
   std::map<std::string, Factory> factories_;
   std::map<std::string, std::unique_ptr<Scene>> built_;
+  // Removed scenes live on until the next update: a scene may remove itself from its own handler.
+  std::vector<std::unique_ptr<Scene>> retired_;
   GroupPtr layer_;
   std::string current_, previous_;
   bool moving_ = false;
