@@ -246,6 +246,21 @@ TEST_F(RenderTest, DrawsRectsAndImagesWhereTheyAre) {
   EXPECT_EQ(r->pixelAt(70, 77), kBlack);
 }
 
+TEST_F(RenderTest, TilesThatMeetLeaveNoSeams) {
+  // 36-unit bricks at 1136 / 570 pixels per unit land on fractional pixels.
+  for (int i = 0; i < 15; ++i) {
+    auto img = place(stage_, std::make_shared<engine::Image>("images/tri.png"), 18 + 36 * i, 100);
+    img->width = img->height = 36;
+    rect(stage_, 18 + 36 * i, 200, 36, 36, kBlue);
+  }
+  auto r = drawn(1136, 640, 570, 320);
+  const auto lb = engine::detail::letterbox(570, 320, 1136, 640);
+  for (int x = 1; x < static_cast<int>(540 * lb.scale) - 1; ++x) {
+    ASSERT_TRUE(near(r->pixelAt(x, static_cast<int>(lb.offsetY + 100 * lb.scale)), kGreen)) << x;
+    ASSERT_TRUE(near(r->pixelAt(x, static_cast<int>(lb.offsetY + 200 * lb.scale)), kBlue)) << x;
+  }
+}
+
 TEST_F(RenderTest, AnchorsScalesAndMirrors) {
   // halves.png: red on the left, blue on the right.
   auto plainImg = place(stage_, std::make_shared<engine::Image>("images/halves.png"), 10, 10);

@@ -35,9 +35,10 @@ struct AssetCache {
   bool ttfStarted = false;
 };
 
+// Never destroyed: renderers may outlive static destruction.
 AssetCache& cache() {
-  static AssetCache c;
-  return c;
+  static auto* c = new AssetCache;
+  return *c;
 }
 
 void startTtf() {

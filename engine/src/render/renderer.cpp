@@ -49,12 +49,25 @@ float clamp01(float v) {
   return v > 0 ? (v < 1 ? v : 1) : 0;
 }
 
+// Whole pixels: the software renderer truncates position and size apart, which opens seams between tiles.
+float snap(float v) {
+  return std::floor(v + 0.5f);
+}
+
 // The local box of an object: its anchor point is the origin.
 struct Box {
   float x0, y0, w, h;
 };
 Box boxOf(const DisplayObject& o) {
   return Box{-o.anchorX * o.width, -o.anchorY * o.height, o.width, o.height};
+}
+
+// The pixels an axis-aligned box covers: edges rounded, so that boxes which meet in content units meet on
+// screen.
+SDL_FRect pixelRect(const Box& box, const Affine& m) {
+  const float x0 = snap(m.a * box.x0 + m.tx), x1 = snap(m.a * (box.x0 + box.w) + m.tx);
+  const float y0 = snap(m.d * box.y0 + m.ty), y1 = snap(m.d * (box.y0 + box.h) + m.ty);
+  return SDL_FRect{std::min(x0, x1), std::min(y0, y1), std::fabs(x1 - x0), std::fabs(y1 - y0)};
 }
 
 void addCorners(const Box& box, const Affine& m, Bounds& out, bool& any) {
@@ -276,9 +289,8 @@ class SdlRenderer final : public Renderer, public TextureOwner {
 
     if (std::fabs(m.b) < kFlat && std::fabs(m.c) < kFlat) {
       // Axis-aligned, possibly mirrored.
-      const float x0 = m.a * box.x0 + m.tx, x1 = m.a * (box.x0 + box.w) + m.tx;
-      const float y0 = m.d * box.y0 + m.ty, y1 = m.d * (box.y0 + box.h) + m.ty;
-      const SDL_FRect dst{std::min(x0, x1), std::min(y0, y1), std::fabs(x1 - x0), std::fabs(y1 - y0)};
+      const SDL_FRect dst = pixelRect(box, m);
+      if (dst.w <= 0 || dst.h <= 0) return;
       const int flip = (m.a < 0 ? SDL_FLIP_HORIZONTAL : 0) | (m.d < 0 ? SDL_FLIP_VERTICAL : 0);
       if (flip == 0)
         SDL_RenderCopyF(renderer_, tex.texture, &src, &dst);
@@ -333,9 +345,8 @@ class SdlRenderer final : public Renderer, public TextureOwner {
     const Uint8 r = toByte(fill.r), g = toByte(fill.g), b = toByte(fill.b);
     SDL_SetRenderDrawBlendMode(renderer_, a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     if (std::fabs(m.b) < kFlat && std::fabs(m.c) < kFlat) {
-      const float x0 = m.a * box.x0 + m.tx, x1 = m.a * (box.x0 + box.w) + m.tx;
-      const float y0 = m.d * box.y0 + m.ty, y1 = m.d * (box.y0 + box.h) + m.ty;
-      const SDL_FRect dst{std::min(x0, x1), std::min(y0, y1), std::fabs(x1 - x0), std::fabs(y1 - y0)};
+      const SDL_FRect dst = pixelRect(box, m);
+      if (dst.w <= 0 || dst.h <= 0) return;
       SDL_SetRenderDrawColor(renderer_, r, g, b, a);
       SDL_RenderFillRectF(renderer_, &dst);
       return;
