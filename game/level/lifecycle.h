@@ -30,9 +30,9 @@ void levelFailed(const LevelRef& level);
 /// choice is theirs.
 bool isCurrentLevel(const LevelRef& level);
 
-// Names under which the level's listeners are registered. The level's key handler needs a name of its own:
-// the shell's back-key handler lives in the same runtime registry for the whole run.
-inline constexpr const char* kLevelKeyListener = "levelOnKeyEvent";
+/// The name of the level's key listener in the runtime's key registry (the shell's handler has a name of its
+/// own).
+inline constexpr const char* kLevelKeyListener = "onKeyEvent";
 
 /// The player controls (the touch handlers give whether the touch goes no further).
 bool touchRight(const std::shared_ptr<LevelSceneState>& level, const engine::TouchEvent& event);
