@@ -91,15 +91,8 @@ void levelHide(const std::shared_ptr<LevelSceneState>& level, engine::Phase phas
       removeTouch(*button, "manageSounds");
     return;
   }
-  // Off screen: the level removes itself, so the next entry builds it afresh. The removal waits for the next
-  // frame, as this runs inside the scene's own hide handler; by then the name may stand for a new build of
-  // the level, which stays.
-  runtime.post([ref = LevelRef(level), name = "level" + std::to_string(level->levelNumber)] {
-    auto l = ref.lock();
-    if (!l) return;
-    auto* scene = dynamic_cast<LevelScene*>(engine::rt().scenes().getScene(name));
-    if (scene && scene->state().get() == l.get()) engine::rt().scenes().removeScene(name);
-  });
+  // Off screen: the level removes itself, so the next entry builds it afresh.
+  runtime.scenes().removeScene("level" + std::to_string(level->levelNumber));
 }
 
 bool isCurrentLevel(const LevelRef& ref) {
