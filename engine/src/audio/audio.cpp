@@ -19,10 +19,10 @@
 #include <map>
 #include <mutex>
 #include <sstream>
+#include <string_view>
 
-#include "audio/audio_backend.h"
 #include "audio/audio_host.h"
-#include "engine/runtime.h"
+#include "engine/runtime.h"  // FatalError
 
 namespace engine::detail {
 
@@ -135,6 +135,7 @@ double mp3LengthMs(const unsigned char* d, std::size_t n) {
     if (d[5] & 0x10) at += 10;  // footer
   }
   double seconds = 0;
+  bool first = true;
   while (at + 4 <= n) {
     const unsigned char b1 = d[at + 1], b2 = d[at + 2];
     const int version = (b1 >> 3) & 3;  // 3 = MPEG 1, 2 = MPEG 2, 0 = MPEG 2.5
@@ -149,9 +150,27 @@ double mp3LengthMs(const unsigned char* d, std::size_t n) {
     const int rate = kSampleRates[rateIndex] >> (v1 ? 0 : version == 2 ? 1 : 2);
     const int bitrate = (v1 ? kRatesV1 : kRatesV2)[bitrateIndex] * 1000;
     const std::size_t frameBytes = std::size_t((v1 ? 144 : 72) * bitrate / rate + ((b2 >> 1) & 1));
-    seconds += (v1 ? 1152.0 : 576.0) / rate;
+    const double samples = v1 ? 1152.0 : 576.0;
+    bool counts = true;
+    if (first) {
+      // An encoder's info frame holds no sound; its LAME tag tells the samples added before and after it.
+      const std::string_view frame(reinterpret_cast<const char*>(d + at), std::min(frameBytes, n - at));
+      const std::size_t tag = std::min(frame.find("Xing"), frame.find("Info"));
+      if (tag != std::string_view::npos && tag < 64) {
+        counts = false;
+        const std::size_t lame = frame.find("LAME", tag);
+        if (lame != std::string_view::npos && lame + 24 <= frame.size()) {
+          const unsigned char* p = d + at + lame + 21;
+          const int delay = p[0] << 4 | p[1] >> 4, padding = (p[1] & 0x0f) << 8 | p[2];
+          seconds -= double(delay + padding) / rate;
+        }
+      }
+      first = false;
+    }
+    if (counts) seconds += samples / rate;
     at += std::max<std::size_t>(frameBytes, 4);
   }
+  seconds = std::max(seconds, 0.0);
   return seconds * 1000.0;
 }
 
@@ -435,15 +454,6 @@ std::unique_ptr<Audio> createAudio(bool silent, AudioHost host) {
   auto decoder = MixerDevice::open(true, &error);
   if (!decoder) consoleLine("cannot open a decoder (" + error + "); sound lengths are estimated");
   return std::make_unique<SilentAudio>(std::move(host), std::move(decoder));
-}
-
-std::unique_ptr<Audio> createAudio(bool silent, Runtime& runtime) {
-  Runtime* rt = &runtime;
-  AudioHost host;
-  host.assetDir = [rt] { return rt->assetDir(); };
-  host.post = [rt](std::function<void()> fn) { rt->post(std::move(fn)); };
-  host.now = [rt] { return rt->timeMs(); };
-  return createAudio(silent, std::move(host));
 }
 
 }  // namespace engine::detail

@@ -1,0 +1,288 @@
+// Sounds and their completions: the silent backend on a test clock, the mixer on the dummy device, lengths
+// and load errors.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "audio/audio_host.h"
+#include "engine/runtime.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// 16-bit PCM of `frames` frames of a quiet square wave.
+std::string wav(int rate, int channels, int frames) {
+  std::string out;
+  auto u32 = [&](std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) out += char((v >> (8 * i)) & 0xff);
+  };
+  auto u16 = [&](std::uint16_t v) {
+    out += char(v & 0xff);
+    out += char(v >> 8);
+  };
+  const std::uint32_t dataBytes = std::uint32_t(frames * channels * 2);
+  out += "RIFF";
+  u32(36 + dataBytes);
+  out += "WAVEfmt ";
+  u32(16);
+  u16(1);
+  u16(std::uint16_t(channels));
+  u32(std::uint32_t(rate));
+  u32(std::uint32_t(rate * channels * 2));
+  u16(std::uint16_t(channels * 2));
+  u16(16);
+  out += "data";
+  u32(dataBytes);
+  for (int f = 0; f < frames; ++f)
+    for (int c = 0; c < channels; ++c) u16((f / 50) % 2 ? 0x0400 : 0xfc00);
+  return out;
+}
+
+/// An asset folder of generated sounds, a game clock in frames and the event queue completions go to.
+class EngineAudioTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "tumbra-audio-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    fs::create_directories(dir_ / "audio");
+    write("audio/half.wav", wav(44100, 2, 22050));     // 500 ms
+    write("audio/quarter.wav", wav(44100, 2, 11025));  // 250 ms
+    write("audio/long.wav", wav(44100, 2, 88200));     // 2 s
+    write("audio/mono.wav", wav(22050, 1, 11025));     // 500 ms, converted on load
+    write("audio/garbage.mp3", std::string(4000, '\x5a'));
+    const char* driver = getenv("SDL_AUDIODRIVER");
+    driver_ = driver ? driver : "";
+  }
+  void TearDown() override {
+    audio_.reset();
+    if (driver_.empty()) {
+      unsetenv("SDL_AUDIODRIVER");
+    } else {
+      setenv("SDL_AUDIODRIVER", driver_.c_str(), 1);
+    }
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+
+  void write(const std::string& name, const std::string& bytes) {
+    std::ofstream(dir_ / name, std::ios::binary) << bytes;
+  }
+
+  engine::Audio& make(bool silent) {
+    audio_.reset();
+    engine::detail::AudioHost host;
+    host.assetDir = [this] { return dir_.string(); };
+    host.post = [this](std::function<void()> fn) { queue_.push_back(std::move(fn)); };
+    host.now = [this] { return now_; };
+    testing::internal::CaptureStdout();
+    audio_ = engine::detail::createAudio(silent, std::move(host));
+    console_ = testing::internal::GetCapturedStdout();
+    return *audio_;
+  }
+
+  // One frame: the clock moves on, the audio delivers what is due, the queue runs.
+  void frame() {
+    ++frame_;
+    now_ = frame_ * 1000.0 / 60.0;
+    audio_->update(now_);
+    drain();
+  }
+  void drain() {
+    auto q = std::move(queue_);
+    queue_.clear();
+    for (auto& fn : q) fn();
+  }
+
+  fs::path dir_;
+  std::string driver_, console_;
+  std::unique_ptr<engine::Audio> audio_;
+  std::vector<std::function<void()>> queue_;
+  int frame_ = 0;
+  double now_ = 0;
+};
+
+TEST_F(EngineAudioTest, SilentCompletionsArriveOnceAtTheDecodedLength) {
+  struct Play {
+    const char* path;
+    double atMs;
+    int channel = 0;
+    int loops = 0;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Play> plays;
+    std::vector<double> doneAtMs;  // per play
+  };
+  const Case cases[] = {
+      {"one sound", {{"audio/half.wav", 0}}, {500}},
+      {"two overlapping", {{"audio/half.wav", 0}, {"audio/quarter.wav", 100}}, {500, 350}},
+      {"the same sound twice", {{"audio/half.wav", 0}, {"audio/half.wav", 50}}, {500, 550}},
+      {"cut off on its channel",
+       {{"audio/half.wav", 0, 2}, {"audio/quarter.wav", 100, 2}},
+       {100 + 1000.0 / 60, 350}},
+      {"played twice over", {{"audio/quarter.wav", 0, 0, 1}}, {500}},
+      {"converted on load", {{"audio/mono.wav", 0}}, {500}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::Audio& audio = make(true);
+    ASSERT_TRUE(audio.isSilent());
+    frame_ = 0;
+    now_ = 0;
+    std::map<std::size_t, std::vector<double>> done;
+    while (now_ < 1500) {
+      for (std::size_t i = 0; i < c.plays.size(); ++i) {
+        const Play& p = c.plays[i];
+        if (p.atMs != now_) continue;
+        engine::PlayOptions o;
+        o.channel = p.channel;
+        o.loops = p.loops;
+        o.onComplete = [&done, i, this] { done[i].push_back(now_); };
+        EXPECT_GT(audio.play(p.path, o), 0);
+      }
+      frame();
+    }
+    ASSERT_EQ(done.size(), c.plays.size());
+    for (std::size_t i = 0; i < c.plays.size(); ++i) {
+      ASSERT_EQ(done[i].size(), 1u) << "play " << i;
+      EXPECT_DOUBLE_EQ(done[i][0], c.doneAtMs[i]) << "play " << i;
+    }
+    EXPECT_EQ(audio.history().size(), c.plays.size());
+  }
+}
+
+TEST_F(EngineAudioTest, SilentChannelsEndlessSoundsAndNoFreeChannel) {
+  engine::Audio& audio = make(true);
+  audio.reserveChannels(1);
+  int ended = 0;
+  engine::PlayOptions music;
+  music.channel = 1;
+  music.loops = -1;
+  music.fadeInMs = 1000;
+  music.onComplete = [&] { ++ended; };
+  ASSERT_EQ(audio.play("audio/long.wav", music), 1);
+  audio.setVolume(1, 0);
+  for (int i = 0; i < 600; ++i) frame();
+  EXPECT_TRUE(audio.isPlaying(1)) << "a silent track plays on";
+  EXPECT_EQ(ended, 0);
+  EXPECT_EQ(audio.volume(1), 0);
+
+  // Any free channel skips the reserved one; with every other channel busy the completion comes at once.
+  std::vector<int> used;
+  int cutShort = 0;
+  for (int i = 0; i < 16; ++i) {
+    engine::PlayOptions o;
+    o.onComplete = [&] { ++cutShort; };
+    used.push_back(audio.play("audio/long.wav", o));
+  }
+  EXPECT_EQ(used.front(), 2);
+  EXPECT_EQ(used[14], 16);
+  EXPECT_EQ(used.back(), 0);
+  drain();
+  EXPECT_EQ(cutShort, 1);
+
+  audio.stop(1);
+  frame();
+  EXPECT_EQ(ended, 1);
+  EXPECT_FALSE(audio.isPlaying(1));
+  audio.stop(0);
+  for (int i = 0; i < 200; ++i) frame();
+  EXPECT_EQ(cutShort, 16) << "every play ended exactly once";
+  EXPECT_EQ(ended, 1);
+}
+
+TEST_F(EngineAudioTest, LoadErrorsNameTheFileAndTheFolder) {
+  for (bool silent : {true, false}) {
+    engine::Audio& audio = make(silent);
+    for (const std::string path : {"audio/missing.mp3", "audio/garbage.mp3"}) {
+      SCOPED_TRACE(path);
+      try {
+        audio.load(path);
+        ADD_FAILURE() << "no error";
+      } catch (const engine::FatalError& e) {
+        EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find(dir_.string()), std::string::npos) << e.what();
+      }
+    }
+  }
+}
+
+TEST_F(EngineAudioTest, SilentBackendTakesOverWhenNoDeviceOpens) {
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  engine::Audio& audio = make(false);
+  EXPECT_TRUE(audio.isSilent());
+  EXPECT_NE(console_.find("no audio device"), std::string::npos) << console_;
+  EXPECT_DOUBLE_EQ(audio.lengthMs("audio/half.wav"), 500) << "still decoded to be measured";
+  bool done = false;
+  engine::PlayOptions o;
+  o.onComplete = [&] { done = true; };
+  audio.play("audio/quarter.wav", o);
+  for (int i = 0; i < 16; ++i) frame();
+  EXPECT_TRUE(done);
+}
+
+TEST_F(EngineAudioTest, MixerCompletesCutOffAndStoppedSoundsOnce) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  engine::Audio& audio = make(false);
+  if (audio.isSilent()) GTEST_SKIP() << "no dummy audio device: " << console_;
+  EXPECT_DOUBLE_EQ(audio.lengthMs("audio/long.wav"), 2000);
+  audio.reserveChannels(1);
+  std::vector<std::string> done;
+  auto play = [&](const std::string& path, int channel) {
+    engine::PlayOptions o;
+    o.channel = channel;
+    o.onComplete = [&done, path] { done.push_back(path); };
+    return audio.play(path, o);
+  };
+  EXPECT_EQ(play("audio/long.wav", 3), 3);
+  EXPECT_TRUE(audio.isPlaying(3));
+  EXPECT_EQ(play("audio/half.wav", 3), 3);  // cuts the long one off
+  frame();
+  EXPECT_EQ(done, std::vector<std::string>{"audio/long.wav"});
+  audio.stop(3);
+  frame();
+  EXPECT_EQ(done, (std::vector<std::string>{"audio/long.wav", "audio/half.wav"}));
+  EXPECT_GE(play("audio/long.wav", 0), 2) << "the reserved channel is left alone";
+  audio.stop(0);
+  frame();
+  frame();
+  EXPECT_EQ(done.size(), 3u);
+}
+
+TEST_F(EngineAudioTest, HeaderLengthsAgreeWithDecodedLengths) {
+  // The generated sounds, and the game's own MP3s where they have been made.
+  std::vector<fs::path> folders{dir_, fs::path(TUMBRA_SOURCE_DIR) / "assets"};
+  int checked = 0;
+  for (const fs::path& folder : folders) {
+    engine::detail::AudioHost host;
+    host.assetDir = [folder] { return folder.string(); };
+    auto audio = engine::detail::createAudio(true, host);
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder / "audio", ec)) {
+      const std::string name = "audio/" + entry.path().filename().string();
+      if (name == "audio/garbage.mp3" ||
+          (entry.path().extension() != ".mp3" && entry.path().extension() != ".wav"))
+        continue;
+      SCOPED_TRACE(name);
+      std::ifstream in(entry.path(), std::ios::binary);
+      const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      const double decoded = audio->lengthMs(name);
+      EXPECT_GT(decoded, 0);
+      // Without an encoder tag the headers cannot tell the encoder's padding: a few frames at most.
+      EXPECT_NEAR(engine::detail::lengthFromHeaders(bytes), decoded, 60);
+      ++checked;
+    }
+  }
+  EXPECT_GE(checked, 4);
+}
+
+}  // namespace

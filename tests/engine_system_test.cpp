@@ -1,0 +1,137 @@
+// Device facts, opening web pages, and the one random generator.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "system_impl.h"
+
+namespace {
+
+engine::RuntimeOptions headless() {
+  engine::RuntimeOptions o;
+  o.headless = true;
+  return o;
+}
+
+TEST(EngineSystemTest, DeviceFactsComeFromTheOptionsOrTheDesktop) {
+  auto plain = engine::detail::createSystem(headless());
+  EXPECT_EQ(plain->platformName(), "Linux");
+  EXPECT_NE(plain->model().rfind("iP", 0), 0u) << plain->model();
+  EXPECT_FALSE(plain->model().empty());
+  EXPECT_EQ(plain->pixelWidth(), 1136);
+  EXPECT_EQ(plain->pixelHeight(), 640);
+
+  engine::RuntimeOptions o = headless();
+  o.device = "iPad";
+  o.platform = "Android";
+  o.screenWidth = 768;  // given upright: reported in landscape
+  o.screenHeight = 1024;
+  auto set = engine::detail::createSystem(o);
+  EXPECT_EQ(set->model(), "iPad");
+  EXPECT_EQ(set->platformName(), "Android");
+  EXPECT_EQ(set->pixelWidth(), 1024);
+  EXPECT_EQ(set->pixelHeight(), 768);
+}
+
+TEST(EngineSystemTest, OnlyPlainWebAddressesOpen) {
+  struct Case {
+    std::string url;
+    bool opens;
+  };
+  const Case cases[] = {
+      {"https://example.com/tumbra", true},
+      {"http://example.com/a?b=c&d=e#f", true},
+      {"HTTPS://example.com", true},
+      {"file:///etc/passwd", false},
+      {"javascript:alert(1)", false},
+      {"https://example.com/a b", false},
+      {"https://example.com/\n--help", false},
+      {"https://example.com/\x7f", false},
+      {"https://", false},
+      {"https:///etc/passwd", false},
+      {"ftp://example.com", false},
+      {"-https://example.com", false},
+      {"", false},
+  };
+  auto system = engine::detail::createSystem(headless());
+  std::vector<std::string> opened;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.url);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(system->openURL(c.url), c.opens);
+    EXPECT_NE(testing::internal::GetCapturedStdout(), "") << "a console line either way";
+    if (c.opens) opened.push_back(c.url);
+  }
+  EXPECT_EQ(system->openedURLs(), opened);
+}
+
+TEST(EngineSystemTest, RandomCoversTheClosedRangeAndRepeatsForTheSameSeed) {
+  struct Case {
+    int lo, hi;
+  };
+  const Case cases[] = {{1, 6}, {0, 1}, {-3, 3}, {5, 5}, {7, 2}, {INT_MIN, INT_MAX}};
+  engine::RuntimeOptions o = headless();
+  o.seed = 1234;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.lo) + ".." + std::to_string(c.hi));
+    auto a = engine::detail::createSystem(o), b = engine::detail::createSystem(o);
+    const int lo = std::min(c.lo, c.hi), hi = std::max(c.lo, c.hi);
+    std::set<int> seen;
+    for (int i = 0; i < 2000; ++i) {
+      const int v = a->random(c.lo, c.hi);
+      ASSERT_EQ(v, b->random(c.lo, c.hi));
+      ASSERT_GE(v, lo);
+      ASSERT_LE(v, hi);
+      seen.insert(v);
+    }
+    if (std::int64_t(hi) - lo < 100) {
+      EXPECT_EQ(seen.size(), std::size_t(hi - lo + 1)) << "every value, both ends included";
+    }
+  }
+}
+
+TEST(EngineSystemTest, ASeedGivesTheSameNumbersInEveryBuild) {
+  // Replays depend on it: the generator and its mapping to a range are ours, not the library's.
+  engine::RuntimeOptions o = headless();
+  o.seed = 2024;
+  auto system = engine::detail::createSystem(o);
+  std::vector<int> drawn;
+  for (int i = 0; i < 8; ++i) drawn.push_back(system->random(1, 100));
+  EXPECT_EQ(drawn, (std::vector<int>{13, 51, 85, 61, 24, 81, 51, 72}));
+}
+
+TEST(EngineSystemTest, AFixedSeedOutlastsTheGamesOwnSeeding) {
+  engine::RuntimeOptions o = headless();
+  o.seed = 42;
+  auto fixed = engine::detail::createSystem(o);
+  std::vector<int> first;
+  for (int i = 0; i < 20; ++i) first.push_back(fixed->random(1, 1000));
+  fixed->seedRandom(1700000000);
+  EXPECT_EQ(fixed->seed(), 42u);
+  std::vector<int> again;
+  for (int i = 0; i < 20; ++i) again.push_back(fixed->random(1, 1000));
+  EXPECT_EQ(again, first);
+
+  auto clocked = engine::detail::createSystem(headless());
+  clocked->seedRandom(1700000000);
+  EXPECT_EQ(clocked->seed(), 1700000000u);
+}
+
+TEST(EngineSystemTest, VibrationAndExitAreRecorded) {
+  auto system = engine::detail::createSystem(headless());
+  testing::internal::CaptureStdout();
+  system->vibrate();
+  system->vibrate();
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("vibrate"), std::string::npos);
+  EXPECT_EQ(system->vibrations(), 2);
+  EXPECT_FALSE(system->exitRequested());
+  system->requestExit();
+  EXPECT_TRUE(system->exitRequested());
+}
+
+}  // namespace
