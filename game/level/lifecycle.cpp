@@ -46,7 +46,10 @@ void addEventListeners(const std::shared_ptr<LevelSceneState>& level) {
   addTouch(level->upButton, "touchUp", level, touchUp);
   addTouch(level->buttonSettings, "showSettings", level, showSettings);
   addTouch(level->slideOffSensor, "handleSlideOff", level, handleSlideOff);
-  runtime.keys.add(kLevelKeyListener, levelListener<engine::KeyEvent>(level, onKeyEvent));
+  // A lambda, not the bare name: the shell has an `onKeyEvent` of its own.
+  runtime.keys.add(
+      kLevelKeyListener,
+      levelListener<engine::KeyEvent>(level, [](const auto& l, const auto& e) { return onKeyEvent(l, e); }));
 }
 
 void removeEventListeners(const std::shared_ptr<LevelSceneState>& level) {
