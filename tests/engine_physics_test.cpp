@@ -340,6 +340,48 @@ TEST_F(EnginePhysicsTest, MovingAnObjectMovesItsBodyAndKeepsItsVelocity) {
   EXPECT_EQ(wall->body()->linearVelocity(), std::make_pair(0.0f, 0.0f));
 }
 
+TEST_F(EnginePhysicsTest, FixedRotationCanBeSetAtAnyTime) {
+  // A box landing half over a ledge's edge tips over unless its rotation is fixed.
+  enum class Fix { Never, FromTheStart, InsidePreContact, InsideBeginEvent };
+  struct Case {
+    const char* name;
+    Fix fix;
+  };
+  const Case cases[] = {{"never", Fix::Never},
+                        {"from the start", Fix::FromTheStart},
+                        {"inside the pre-contact handler", Fix::InsidePreContact},
+                        {"inside the begin event", Fix::InsideBeginEvent}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    world_.stop();
+    world_.start();
+    body(100, 200, 100, 20);  // right edge at 150
+    BodyDef def = dynamicDef();
+    def.isFixedRotation = c.fix == Fix::FromTheStart;
+    auto box = body(155, 150, 20, 20, def);
+    box->preCollision.add("fix", [&](const PreCollisionEvent& e) {
+      if (c.fix == Fix::InsidePreContact) e.self->body()->setFixedRotation(true);
+      if (c.fix != Fix::Never && c.fix != Fix::InsideBeginEvent) {
+        EXPECT_TRUE(e.self->body()->isFixedRotation())
+            << "at once, even where Box2D applies it after the step";
+      }
+      return false;
+    });
+    box->collision.add("fix", [&](const CollisionEvent& e) {
+      if (c.fix == Fix::InsideBeginEvent) e.self->body()->setFixedRotation(true);
+      return false;
+    });
+    steps(60);
+    if (c.fix == Fix::Never) {
+      EXPECT_GT(std::fabs(box->rotation), 10);
+    } else {
+      // Set during a step, it holds from the next one: the box keeps what it turned in that one step.
+      EXPECT_NEAR(box->rotation, 0, c.fix == Fix::FromTheStart ? 0 : 5);
+      EXPECT_TRUE(box->body()->isFixedRotation());
+    }
+  }
+}
+
 TEST_F(EnginePhysicsTest, DumpShowsTheBodyAsAdded) {
   BodyDef def;
   def.type = BodyType::Dynamic;

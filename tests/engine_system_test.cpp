@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ads.h"
 #include "system_impl.h"
 
 namespace {
@@ -132,6 +133,28 @@ TEST(EngineSystemTest, VibrationAndExitAreRecorded) {
   EXPECT_FALSE(system->exitRequested());
   system->requestExit();
   EXPECT_TRUE(system->exitRequested());
+}
+
+TEST(EngineSystemTest, AdsLogRequestsDeliverInitOnTheNextUpdateAndNeverShowTheKey) {
+  engine::AdService ads;
+  std::vector<engine::AdEvent> events;
+  testing::internal::CaptureStdout();
+  ads.init("secret-app-key", [&](const engine::AdEvent& e) { events.push_back(e); });
+  ads.init("secret-app-key", [&](const engine::AdEvent& e) { events.push_back(e); });
+  EXPECT_TRUE(events.empty()) << "not before the next frame";
+  ads.update();
+  ads.update();
+  ads.show("banner");
+  ads.hide("banner");
+  ads.show("video");
+  const std::string console = testing::internal::GetCapturedStdout();
+  ASSERT_EQ(events.size(), 1u) << "initialised once";
+  EXPECT_EQ(events[0].phase, "init");
+  EXPECT_FALSE(events[0].isError);
+  EXPECT_TRUE(ads.initialised());
+  EXPECT_EQ(ads.requests(), (std::vector<std::string>{"show banner", "hide banner", "show video"}));
+  EXPECT_NE(console.find("ads: init"), std::string::npos) << console;
+  EXPECT_EQ(console.find("secret"), std::string::npos) << console;
 }
 
 }  // namespace
