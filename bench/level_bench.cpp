@@ -1,0 +1,62 @@
+// Building the largest level (level 14: 41 layout objects, 17 of them bricks) with its images already loaded:
+// the create handler's whole cost inside the move to the level. Goal: at most 2 ms.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/runtime.h"
+#include "level/construction.h"
+#include "levels/level_definition.h"
+#include "shell/config.h"
+
+namespace {
+
+constexpr int kLevel = 14;
+
+/// A scene that only builds the level: no show or hide, so the move's end starts nothing.
+class BuildOnly : public engine::Scene {
+ public:
+  void create() override { state_ = game::buildLevel(*this, kLevel, game::levelDefinition(kLevel)); }
+  void destroy() override {
+    engine::rt().timers().cancel(state_->timeTimer);
+    state_.reset();
+  }
+
+ private:
+  std::shared_ptr<game::LevelSceneState> state_;
+};
+
+void BM_BuildLevel14(benchmark::State& state) {
+  const auto dataDir =
+      std::filesystem::temp_directory_path() / ("tumbra-level-bench-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dataDir);
+  engine::RuntimeOptions options;
+  options.headless = true;
+  options.silentAudio = true;
+  options.dataDir = dataDir.string();
+  engine::Runtime runtime(options);
+  runtime.setContentArea(570, 320, 60, game::kMaxVisibleAspect);
+  engine::SceneManager& scenes = runtime.scenes();
+  scenes.registerScene("build", [] { return std::make_unique<BuildOnly>(); });
+
+  // One build first, so that every image, sheet and font is decoded before the timing starts.
+  scenes.gotoScene("build");
+  scenes.removeScene("build");
+  runtime.step();
+
+  for (auto _ : state) {
+    scenes.gotoScene("build");
+    state.PauseTiming();
+    scenes.removeScene("build");
+    runtime.step();  // frees the removed scene, its tweens and its bodies
+    state.ResumeTiming();
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(dataDir, ec);
+}
+BENCHMARK(BM_BuildLevel14)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
