@@ -458,6 +458,15 @@ TEST_F(RenderTest, MeasuresAndDrawsText) {
   EXPECT_EQ(other, 0);
 }
 
+TEST(RenderAssets, TheGameFontsAreInTheBuiltInTable) {
+  engine::detail::setFallbackAssetDir("");
+  for (const char* font : {"AGRevueCyr Roman Medium", "bold"}) {
+    const auto [w, h] = engine::detail::measureText("40", font, 20);
+    EXPECT_GT(w, 5) << font;
+    EXPECT_GT(h, 10) << font;
+  }
+}
+
 TEST_F(RenderTest, FontErrorsNameTheFont) {
   struct Case {
     const char* font;
