@@ -108,7 +108,7 @@ IMAGES = [
       'same place as collect'),
     I('cakeHelp.png', 220, 50, hint(['Eat the cake to grow big', 'and smash the bricks!'], icon_cake, 24),
       'hint, level 2', 'L2 (cx,220): between the two floors'),
-    I('icecreamHelp.png', 240, 40, hint(['Eat the cake before the juice!'], icon_cake, 24), 'hint, level 3',
+    I('icecreamHelp.png', 240, 40, hint(['Cake first, then the juice!'], icon_cake, 24), 'hint, level 3',
       'L3 (cx,60): clear of the exit (460,90)'),
     I('smallArrow.png', 32, 32, draw_small_arrow, 'hint arrow pointing down-left (level 3)',
       'L3 (490,70)<->(500,60), bobbing toward the exit'),

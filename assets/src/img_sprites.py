@@ -264,12 +264,12 @@ def draw_spike(cr, w=30, h=34, name='spike'):
 # ---------------------------------------------------------------------------------------------------- monster
 
 MONSTER_POSES = [  # (body half-width, body height, lift of the feet, arms up, eyes open)
-    (17.0, 40.0, 0.0, 0.1, 1.0),
-    (19.5, 34.0, 0.0, 0.0, 1.0),   # crouch
-    (15.0, 45.0, 2.0, 0.8, 1.0),   # spring up
-    (15.5, 44.0, 4.0, 1.0, 1.0),   # up high
-    (17.0, 41.0, 1.5, 0.5, 0.15),  # coming down, blinking
-    (19.0, 36.0, 0.0, 0.2, 1.0),   # land
+    (17.0, 37.0, 0.0, 0.1, 1.0),
+    (19.5, 32.0, 0.0, 0.0, 1.0),   # crouch
+    (15.5, 40.0, 0.5, 0.8, 1.0),   # spring up
+    (16.0, 37.5, 3.0, 1.0, 1.0),   # up high
+    (17.0, 37.0, 1.5, 0.5, 0.15),  # coming down, blinking
+    (19.0, 33.5, 0.0, 0.2, 1.0),   # land
 ]
 
 
@@ -529,203 +529,228 @@ def leg_end(p0, a1, l1, a2, l2):
 
 
 def player_pose(k):
-    """(legs, arms, lean, mouth) for frame k: 0 idle, 1..8 run, 9 jump. A leg is (hip angle, knee bend);
-    an arm (shoulder angle, elbow bend). The first of each pair is the far limb."""
+    """(legs, arms, mouth) for frame k: 0 idle, 1..8 run, 9 jump. A leg is (hip angle, knee bend); an arm
+    (shoulder angle, elbow bend); angles from straight down, positive forward. The far limb comes first."""
     if k == 0:
-        return [(-0.08, 0.05), (0.1, 0.05)], [(-0.18, -0.35), (0.22, -0.45)], 0.0, 'smile'
+        return [(-0.07, 0.0), (0.09, 0.0)], [(-0.12, 0.25), (0.16, 0.3)], 'smile'
     if k == 9:
-        return [(-0.55, 0.9), (1.05, 1.7)], [(-2.5, 0.5), (2.2, -0.5)], 0.05, 'open'
+        return [(-0.5, 0.9), (1.1, 1.8)], [(-2.3, -0.3), (1.75, 0.7)], 'open'
     th = (k - 1) * TAU / 8
     legs = []
     for ph in (th + PI, th):
-        hip = 0.62 * math.sin(ph)
-        bend = 0.12 + 1.05 * max(0.0, -math.cos(ph)) ** 1.3
+        hip = 0.68 * math.sin(ph)
+        bend = 0.1 + 1.25 * max(0.0, -math.cos(ph)) ** 1.2
         legs.append((hip, bend))
-    arms = [(0.75 * math.sin(th), -1.0), (0.75 * math.sin(th + PI), -1.0)]
-    return legs, arms, 0.1, 'smile'
+    arms = [(0.8 * math.sin(th), 1.35), (0.8 * math.sin(th + PI), 1.35)]
+    return legs, arms, 'smile'
 
 
 def draw_player_frame(cr, fw, fh, k, n):
     """The hero: red cap, green shirt, blue shorts, facing right, feet at the bottom centre of the frame."""
-    legs, arms, lean, mouth = player_pose(k)
-    thigh, shin = 8.0, 8.5
-    hip = [21.5, 0.0]
-    # put the lowest foot on the ground (shoe centre 2.6 above the bottom); the jump keeps its legs tucked up
+    legs, arms, mouth = player_pose(k)
+    thigh, shin = 7.0, 7.2
+    # put the lowest foot on the ground (shoe centre 2.6 above the bottom); the jump floats a little higher
     lowest = max(leg_end((0, 0), a, thigh, a - b, shin)[1] for a, b in legs)
-    hip[1] = fh - 2.8 - lowest
-    if k == 9:
-        hip[1] = fh - 2.8 - lowest - 1.0
-    bob = hip[1] - (fh - 2.8 - thigh - shin)
-    x_off = 1.5 * lean * 10
-    shoulder = (hip[0] + x_off * 0.5, hip[1] - 12.5)
-    # shadow on the ground (not for the jump)
+    hy0 = fh - 2.6 - lowest - (1.5 if k == 9 else 0.0)
+    lean = 0.0 if k in (0, 9) else 1.0
+    hip = (21.5, hy0)
+    shoulder = (21.5 + lean * 0.8, hy0 - 12.5)
     if k != 9:
-        ellipse(cr, 22, fh - 0.9, 9, 1.1)
+        ellipse(cr, 22, fh - 0.9, 9.5, 1.2)
         src(cr, rgb('#000000', 0.22))
         cr.fill()
-    # far arm and leg
     far_leg, near_leg = legs
     far_arm, near_arm = arms
-    end = limb(cr, tuple(hip), far_leg[0], thigh, far_leg[0] - far_leg[1], shin, 4.2, SHORTS_DARK, 0, None)
-    shoe(cr, end[0] + 0.5, end[1] + 0.4, far_leg[0] - far_leg[1] if k == 9 else 0.0, dark=True)
-    limb(cr, shoulder, far_arm[0], 6.5, far_arm[0] + far_arm[1], 6.0, 3.4, SKIN_DARK, 0, None)
-    # body
-    cr.save()
-    cr.translate(hip[0], hip[1])
-    cr.rotate(-lean * 0.6)
-    rrect(cr, -7.2, -15.5, 15.4, 13.5, 4.5)
-    cr.set_source(lin(-7, 0, 8, 0, [(0, SHIRT_DARK), (0.35, SHIRT), (1, SHIRT_DARK)]))
+    # far limbs, behind the body
+    end = limb(cr, (hip[0] - 1.5, hip[1]), far_leg[0], thigh, far_leg[0] - far_leg[1], shin, 5.0, SHORTS_DARK, 0,
+               None)
+    shoe(cr, end[0] + 0.6, end[1] + 0.3, (far_leg[0] - far_leg[1]) * 0.5 if k == 9 else 0.0, dark=True)
+    hand = limb(cr, (shoulder[0] - 2.5, shoulder[1]), far_arm[0], 5.6, far_arm[0] + far_arm[1], 5.2, 3.6,
+                SKIN_DARK, 0, None)
+    circle(cr, hand[0], hand[1], 2.3)
+    src(cr, SKIN_DARK)
+    cr.fill_preserve()
+    src(cr, LINE)
+    cr.set_line_width(0.9)
+    cr.stroke()
+    # body: shirt and shorts
+    bx, by = hip[0] + lean * 0.5, hip[1]
+    rrect(cr, bx - 8.2, by - 15.5, 16.6, 13.5, 5.0)
+    cr.set_source(lin(bx - 8, 0, bx + 8, 0, [(0, SHIRT_DARK), (0.4, SHIRT), (1, SHIRT_DARK)]))
     cr.fill_preserve()
     src(cr, LINE)
     cr.set_line_width(1.1)
     cr.stroke()
-    star(cr, 1.5, -9.5, 3.4, 1.5, 5)
+    star(cr, bx + 2.0, by - 9.0, 3.6, 1.6, 5)
     src(cr, rgb('#fff27a'))
     cr.fill()
-    rrect(cr, -7.2, -4.5, 15.4, 6.5, 2.5)
-    cr.set_source(lin(0, -4.5, 0, 2, [(0, SHORTS), (1, SHORTS_DARK)]))
+    rrect(cr, bx - 8.0, by - 4.8, 16.2, 7.0, 2.6)
+    cr.set_source(lin(0, by - 4.8, 0, by + 2.2, [(0, SHORTS), (1, SHORTS_DARK)]))
     cr.fill_preserve()
     src(cr, LINE)
     cr.set_line_width(1.0)
     cr.stroke()
-    cr.restore()
     # near leg
-    end = limb(cr, (hip[0] + 1, hip[1]), near_leg[0], thigh, near_leg[0] - near_leg[1], shin, 4.4, SHORTS, 0,
+    end = limb(cr, (hip[0] + 1.5, hip[1]), near_leg[0], thigh, near_leg[0] - near_leg[1], shin, 5.2, SHORTS, 0,
                None)
-    shoe(cr, end[0] + 0.5, end[1] + 0.4, near_leg[0] - near_leg[1] if k == 9 else 0.0)
+    shoe(cr, end[0] + 0.6, end[1] + 0.3, (near_leg[0] - near_leg[1]) * 0.5 if k == 9 else 0.0)
     # head
-    hx, hy = hip[0] + 1.5 + x_off, hip[1] - 28.5
-    circle(cr, hx, hy, 11.8)
-    cr.set_source(rad(hx + 2, hy - 3, 1, 13, [(0, rgb('#ffe6cc')), (0.7, SKIN), (1, SKIN_DARK)]))
-    cr.fill_preserve()
-    src(cr, LINE)
-    cr.set_line_width(1.1)
-    cr.stroke()
-    # ear and hair tuft at the back
-    ellipse(cr, hx - 5.5, hy + 1.5, 2.2, 2.8)
-    src(cr, SKIN_DARK)
-    cr.fill_preserve()
-    src(cr, LINE)
-    cr.set_line_width(0.8)
-    cr.stroke()
-    cr.move_to(hx - 11.5, hy - 2)
-    cr.curve_to(hx - 13.5, hy + 2, hx - 11, hy + 4, hx - 9, hy + 5)
-    cr.curve_to(hx - 9.5, hy + 2, hx - 9, hy, hx - 8, hy - 2)
+    hx, hy = hip[0] + 1.0 + lean * 1.2, hip[1] - 28.2
+    r = 12.3
+    # hair at the back of the head
+    cr.move_to(hx - 2, hy - 9)
+    cr.curve_to(hx - 14.5, hy - 8, hx - 14, hy + 4, hx - 8.5, hy + 7.5)
+    cr.curve_to(hx - 8, hy + 3, hx - 5, hy - 2, hx - 2, hy - 9)
     cr.close_path()
     src(cr, rgb('#7a3f18'))
-    cr.fill()
-    # cap, its brim to the front
-    cr.move_to(hx - 12.2, hy - 2.5)
-    cr.curve_to(hx - 12.5, hy - 15, hx + 11.5, hy - 15, hx + 11.5, hy - 3.5)
-    cr.close_path()
-    cr.set_source(lin(0, hy - 13, 0, hy - 2, [(0, rgb('#ff6a5a')), (1, rgb('#c81e2a'))]))
+    cr.fill_preserve()
+    src(cr, LINE)
+    cr.set_line_width(1.0)
+    cr.stroke()
+    circle(cr, hx, hy, r)
+    cr.set_source(rad(hx + 3, hy - 2, 1, r + 1, [(0, rgb('#ffe8d0')), (0.7, SKIN), (1, SKIN_DARK)]))
     cr.fill_preserve()
     src(cr, LINE)
     cr.set_line_width(1.1)
     cr.stroke()
-    rrect(cr, hx + 3, hy - 5.2, 13.5, 3.4, 1.7)
+    # hair over the back of the head, under the cap
+    cr.save()
+    circle(cr, hx, hy, r - 0.5)
+    cr.clip()
+    cr.move_to(hx - r, hy - 6)
+    cr.curve_to(hx - 6, hy - 7, hx - 5, hy - 1, hx - 6.5, hy + 4)
+    cr.curve_to(hx - 8, hy + 6, hx - 11, hy + 5, hx - r, hy + 3)
+    cr.close_path()
+    src(cr, rgb('#8a4a1e'))
+    cr.fill()
+    cr.restore()
+    # ear
+    ellipse(cr, hx - 2.6, hy + 2.0, 1.7, 2.3)
+    src(cr, rgb('#f5b88a'))
+    cr.fill()
+    cr.new_path()
+    cr.arc(hx - 2.4, hy + 2.0, 0.9, -1.2, 1.6)
+    src(cr, rgb('#c07a50', 0.8))
+    cr.set_line_width(0.6)
+    cr.stroke()
+    # cap with its brim to the front
+    cr.move_to(hx - r - 0.6, hy - 3.0)
+    cr.curve_to(hx - r - 1.0, hy - 16.5, hx + r, hy - 16.5, hx + r - 0.2, hy - 4.0)
+    cr.close_path()
+    cr.set_source(lin(0, hy - 14, 0, hy - 2, [(0, rgb('#ff6a5a')), (1, rgb('#c81e2a'))]))
+    cr.fill_preserve()
+    src(cr, LINE)
+    cr.set_line_width(1.1)
+    cr.stroke()
+    rrect(cr, hx + 2.5, hy - 5.8, 13.0, 3.6, 1.8)
     src(cr, rgb('#b0141f'))
     cr.fill_preserve()
     src(cr, LINE)
     cr.set_line_width(1.0)
     cr.stroke()
-    circle(cr, hx - 1, hy - 9, 2.2)
+    circle(cr, hx - 1.5, hy - 9.5, 2.3)
     src(cr, rgb('#ffffff'))
     cr.fill()
     # face
-    ex, ey = hx + 5.2, hy + 0.2
-    ellipse(cr, ex, ey, 2.6, 3.2)
+    ex, ey = hx + 5.6, hy + 0.4
+    ellipse(cr, ex, ey, 2.6, 3.3)
     src(cr, rgb('#ffffff'))
     cr.fill_preserve()
     src(cr, LINE)
     cr.set_line_width(0.7)
     cr.stroke()
-    circle(cr, ex + 0.9, ey + 0.4, 1.5)
+    circle(cr, ex + 0.9, ey + 0.5, 1.55)
     src(cr, rgb('#1a1a2a'))
     cr.fill()
-    circle(cr, ex + 0.4, ey - 0.4, 0.5)
+    circle(cr, ex + 0.4, ey - 0.4, 0.55)
     src(cr, rgb('#ffffff'))
     cr.fill()
-    ellipse(cr, hx + 3, hy + 5.2, 2.2, 1.3)
+    ellipse(cr, hx + 4.0, hy + 5.6, 2.2, 1.3)
     src(cr, rgb('#ff8a8a', 0.6))
     cr.fill()
     if mouth == 'open':
-        ellipse(cr, hx + 7.5, hy + 6.5, 2.0, 1.8)
-        src(cr, rgb('#8a1a1a'))
-        cr.fill()
+        cr.move_to(hx + 5.5, hy + 5.6)
+        cr.curve_to(hx + 6.5, hy + 9.8, hx + 10.5, hy + 9.5, hx + 11.4, hy + 5.0)
+        cr.close_path()
+        src(cr, rgb('#9a2020'))
+        cr.fill_preserve()
+        src(cr, LINE)
+        cr.set_line_width(0.9)
+        cr.stroke()
     else:
-        cr.move_to(hx + 4.5, hy + 5.5)
-        cr.curve_to(hx + 6, hy + 8.5, hx + 9, hy + 8, hx + 10, hy + 5)
+        cr.move_to(hx + 5.5, hy + 6.0)
+        cr.curve_to(hx + 7, hy + 8.8, hx + 10, hy + 8.3, hx + 11.0, hy + 5.2)
         src(cr, LINE)
         cr.set_line_width(1.0)
         cr.stroke()
     # near arm, in front
-    hand = limb(cr, (shoulder[0] + 1, shoulder[1]), near_arm[0], 6.5, near_arm[0] + near_arm[1], 6.0, 3.6, SKIN,
+    hand = limb(cr, (shoulder[0] + 1.5, shoulder[1]), near_arm[0], 5.6, near_arm[0] + near_arm[1], 5.2, 3.8, SKIN,
                 0, None)
-    circle(cr, hand[0], hand[1], 2.4)
+    circle(cr, hand[0], hand[1], 2.5)
     src(cr, SKIN)
     cr.fill_preserve()
     src(cr, LINE)
     cr.set_line_width(0.9)
     cr.stroke()
-    del bob
 
 
 # ---------------------------------------------------------------------------------------------- pickup bursts
 
 def burst_frame(cr, fw, fh, k, n, palette, shape):
-    """A burst that expands and fades over the sheet's frames: flash, ring, sparkles flying out."""
-    t = (k + 0.6) / (n + 0.4)
+    """A burst that expands and fades over the sheet's frames: a flash, two rings, shapes flying out."""
+    t = (k + 1.0) / (n + 1.0)
     cx, cy = fw / 2, fh / 2
-    fade = (1 - t) ** 1.2
+    fade = (1 - t) ** 1.1
     main, light, deep = rgb(palette[0]), rgb(palette[1]), rgb(palette[2])
-    # flash
-    glow(cr, cx, cy, 18 + 40 * t, light, 0.9 * fade)
-    # ring
-    cr.save()
-    cr.translate(cx, cy)
-    cr.scale(1.35, 1.0)
-    circle(cr, 0, 0, 8 + 30 * t)
-    cr.restore()
-    src(cr, main[:3] + (0.85 * fade,))
-    cr.set_line_width(1 + 6 * (1 - t))
-    cr.stroke()
-    cr.save()
-    cr.translate(cx, cy)
-    cr.scale(1.35, 1.0)
-    circle(cr, 0, 0, 5 + 22 * t)
-    cr.restore()
-    src(cr, rgb('#ffffff', 0.7 * fade))
-    cr.set_line_width(1 + 2.5 * (1 - t))
-    cr.stroke()
-    # sparkles
-    count = 10
-    for i in range(count):
-        a = i * TAU / count + 0.3
-        d = 10 + 50 * (t ** 0.75) * (0.85 + 0.15 * (i % 3))
-        x = cx + math.cos(a) * d * 1.3
-        y = cy + math.sin(a) * d * 0.85 + 10 * t * t
-        size = (5.5 if i % 2 == 0 else 4.0) * (1 - 0.55 * t)
-        alpha = max(0.0, 1 - t ** 1.8)
-        if i % 2 == 0:
-            if shape == 'heart':
-                heart(cr, x, y, size)
-            else:
-                star(cr, x, y, size * 1.2, size * 0.5, 5, -PI / 2 + a)
-            src(cr, main[:3] + (alpha,))
-            cr.fill_preserve()
-            src(cr, deep[:3] + (alpha,))
-            cr.set_line_width(0.9)
-            cr.stroke()
+    # flash: a white core in a coloured glow, strongest at the start
+    glow(cr, cx, cy, 24 + 34 * t, light, 0.95 * (1 - t) ** 1.6)
+    glow(cr, cx, cy, 10 + 14 * t, rgb('#ffffff'), 0.9 * (1 - t) ** 2.2)
+    # rings
+    for rx0, rx1, w0, col, a0 in ((14, 64, 7.0, main, 0.9), (8, 44, 3.5, rgb('#ffffff'), 0.8)):
+        cr.save()
+        cr.translate(cx, cy)
+        cr.scale(1.0, 0.7)
+        circle(cr, 0, 0, rx0 + (rx1 - rx0) * t ** 0.8)
+        cr.restore()
+        src(cr, col[:3] + (a0 * fade,))
+        cr.set_line_width(1 + w0 * (1 - t))
+        cr.stroke()
+    # big shapes flying out, falling a little
+    alpha = max(0.0, 1 - t ** 2.6)
+    for i in range(8):
+        a = i * TAU / 8 + PI / 8
+        d = 0.22 + 0.78 * t ** 0.7
+        x = cx + math.cos(a) * 66 * d
+        y = cy + math.sin(a) * 42 * d + 8 * t * t
+        size = 7.5 * (1 - 0.35 * t)
+        if shape == 'heart':
+            heart(cr, x, y, size)
         else:
-            star(cr, x, y, size, size * 0.3, 4, a)
-            src(cr, rgb('#ffffff', alpha))
-            cr.fill()
-    # little dots
-    for i in range(14):
-        a = i * TAU / 14 + 0.1
-        d = 6 + 36 * t
-        circle(cr, cx + math.cos(a) * d * 1.35, cy + math.sin(a) * d * 0.9, 1.6 * (1 - t) + 0.4)
+            star(cr, x, y, size * 1.25, size * 0.52, 5, -PI / 2 + a * 0.5)
+        src(cr, main[:3] + (alpha,))
+        cr.fill_preserve()
+        src(cr, deep[:3] + (alpha,))
+        cr.set_line_width(1.0)
+        cr.stroke()
+        # a highlight on each shape
+        circle(cr, x - size * 0.35, y - size * 0.3, size * 0.22)
+        src(cr, rgb('#ffffff', 0.8 * alpha))
+        cr.fill()
+    # white twinkles between them
+    for i in range(8):
+        a = i * TAU / 8
+        d = 0.18 + 0.6 * t ** 0.8
+        x = cx + math.cos(a) * 62 * d
+        y = cy + math.sin(a) * 40 * d
+        size = 5.5 * (1 - 0.5 * t) * (1.0 if i % 2 else 0.7)
+        star(cr, x, y, size, size * 0.28, 4, 0)
+        src(cr, rgb('#ffffff', alpha))
+        cr.fill()
+    # dots
+    for i in range(16):
+        a = i * TAU / 16 + 0.2
+        d = 0.15 + 0.55 * t
+        circle(cr, cx + math.cos(a) * 64 * d, cy + math.sin(a) * 40 * d, 2.0 * (1 - t) + 0.5)
         src(cr, light[:3] + (fade,))
         cr.fill()
 

@@ -37,33 +37,40 @@ def hint_panel(cr, w, h):
 def hint(lines, icon_fn=None, icon_w=0):
     def draw(cr, w, h, name):
         hint_panel(cr, w, h)
-        x0 = 12
+        x0 = 14
         if icon_fn is not None:
-            icon_fn(cr, h)
-            x0 = 10 + icon_w
+            x0 = icon_fn(cr, h) + 5
         avail = w - x0 - 14
         cx = x0 + avail / 2
         n = len(lines)
         size = 14.0 if n == 1 else 13.0
+        # one size for every line: the largest that fits the widest
+        set_font(cr, size)
+        widest = max(cr.text_extents(line).width for line in lines)
+        if widest > avail:
+            size *= avail / widest
         for i, line in enumerate(lines):
-            y = (h - 3) / 2 + (i - (n - 1) / 2) * (size * 1.2)
-            plain_text(cr, line, cx, y, size, TEXT, max_w=avail)
+            y = (h - 3) / 2 + (i - (n - 1) / 2) * (size * 1.22)
+            plain_text(cr, line, cx, y, size, TEXT)
     return draw
 
 
 def icon_icecream(cr, h):
     s = (h - 10) / 34
-    icon(cr, draw_icecream, 14, 4, 26, 34, s)
+    icon(cr, draw_icecream, 14, 3.5, 26, 34, s)
+    return 14 + 26 * s
 
 
 def icon_exit(cr, h):
-    s = (h - 8) / 60
+    s = (h - 9) / 60
     icon(cr, draw_exit, 12, 3, 60, 60, s)
+    return 12 + 60 * s
 
 
 def icon_cake(cr, h):
-    s = (h - 16) / 30
-    icon(cr, draw_cake, 12, 6, 34, 30, s)
+    s = min(26.0, h - 14) / 30
+    icon(cr, draw_cake, 12, (h - 3 - 30 * s) / 2, 34, 30, s)
+    return 12 + 34 * s
 
 
 def icon_monster(cr, h):
@@ -73,6 +80,7 @@ def icon_monster(cr, h):
     cr.scale(s, s)
     draw_monster_frame(cr, 42, 50, 0, 6)
     cr.restore()
+    return 12 + 42 * s
 
 
 def draw_small_arrow(cr, w, h, name):
@@ -229,7 +237,7 @@ def house_path(cr, cx, cy, s):
 def replay_path(cr, cx, cy, s):
     """A circular arrow (play again)."""
     r_out, r_in = s, s * 0.55
-    a0, a1 = -PI * 0.35, PI * 1.25
+    a0, a1 = -PI * 0.22, PI * 1.12
     cr.new_sub_path()
     cr.arc(cx, cy, r_out, a0, a1)
     cr.arc_negative(cx, cy, r_in, a1, a0)
@@ -240,9 +248,9 @@ def replay_path(cr, cx, cy, s):
     tx, ty = -math.sin(a0), math.cos(a0)   # tangent direction of increasing angle
     nx, ny = math.cos(a0), math.sin(a0)
     cr.new_sub_path()
-    cr.move_to(hx + nx * s * 0.62, hy + ny * s * 0.62)
-    cr.line_to(hx - nx * s * 0.62, hy - ny * s * 0.62)
-    cr.line_to(hx - tx * s * 0.7, hy - ty * s * 0.7)
+    cr.move_to(hx + nx * s * 0.55 + tx * s * 0.1, hy + ny * s * 0.55 + ty * s * 0.1)
+    cr.line_to(hx - nx * s * 0.55 + tx * s * 0.1, hy - ny * s * 0.55 + ty * s * 0.1)
+    cr.line_to(hx - tx * s * 0.75, hy - ty * s * 0.75)
     cr.close_path()
 
 
@@ -319,13 +327,14 @@ def draw_text_button(label, colors, icon_fn):
     def draw(cr, w, h, name):
         pill_button(cr, w, h, colors)
         cy = (h - 3) / 2
-        white_icon(cr, lambda c: icon_fn(c, 22, cy, 9), colors[2], width=2.0)
-        text_path(cr, label, 22 + (w - 22) / 2 - 2, cy, 17, max_w=w - 44)
+        white_icon(cr, lambda c: icon_fn(c, 21, cy, 8), colors[2], width=2.0)
+        tx = 32 + (w - 32 - 12) / 2
+        text_path(cr, label, tx, cy, 16, max_w=w - 32 - 14)
         src(cr, rgb(colors[2]))
         cr.set_line_width(3.0)
         cr.set_line_join(cairo.LINE_JOIN_ROUND)
         cr.stroke()
-        text_path(cr, label, 22 + (w - 22) / 2 - 2, cy, 17, max_w=w - 44)
+        text_path(cr, label, tx, cy, 16, max_w=w - 32 - 14)
         src(cr, rgb('#ffffff'))
         cr.fill()
     return draw
