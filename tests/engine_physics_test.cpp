@@ -242,6 +242,50 @@ TEST_F(EnginePhysicsTest, StopEndsEveryBodyPauseHoldsThemAndStartBeginsEmpty) {
   EXPECT_TRUE(world_.addBody(box, dynamicDef())) << "the object may have a body again";
 }
 
+TEST_F(EnginePhysicsTest, AWorldCanBeRestartedOrDestroyedFromItsOwnContactEvent) {
+  // A level that ends on a contact rebuilds itself, or its scene goes, while the world is still dispatching.
+  enum class Then { Restart, Destroy };
+  for (Then then : {Then::Restart, Then::Destroy}) {
+    SCOPED_TRACE(then == Then::Restart ? "restart" : "destroy");
+    auto world = std::make_unique<engine::PhysicsWorld>();
+    world->start();
+    auto ground = rect(100, 100, 200, 10);
+    auto a = rect(60, 80, 10, 10), b = rect(140, 80, 10, 10);
+    ASSERT_TRUE(world->addBody(ground, {}));
+    ASSERT_TRUE(world->addBody(a, dynamicDef()));
+    ASSERT_TRUE(world->addBody(b, dynamicDef()));
+    const std::size_t live = engine::liveBodyCount();
+    int begins = 0;
+    std::shared_ptr<engine::Rect> fresh;
+    ground->collision.add("end", [&](const CollisionEvent&) {
+      if (++begins > 1) return false;
+      if (then == Then::Destroy) {
+        world.reset();
+        return false;
+      }
+      world->stop();
+      EXPECT_EQ(world->bodyCount(), 0u);
+      EXPECT_EQ(ground->body(), nullptr) << "stopped at once";
+      world->start();
+      fresh = rect(100, 0, 10, 10);
+      EXPECT_TRUE(world->addBody(fresh, dynamicDef())) << "a new world takes bodies at once";
+      return false;
+    });
+    for (int i = 0; i < 60 && world; ++i) world->step(kDt);
+    EXPECT_EQ(begins, 1) << "no event of the ended world after the first";
+    EXPECT_EQ(a->body(), nullptr);
+    EXPECT_EQ(b->body(), nullptr);
+    if (then == Then::Restart) {
+      EXPECT_EQ(world->bodyCount(), 1u);
+      EXPECT_EQ(engine::liveBodyCount(), live - 2);
+      EXPECT_GT(fresh->y, 30) << "the new world runs";
+    } else {
+      EXPECT_EQ(world, nullptr);
+      EXPECT_EQ(engine::liveBodyCount(), live - 3);
+    }
+  }
+}
+
 TEST_F(EnginePhysicsTest, WorldsOfTwoScenesNeverMeet) {
   engine::PhysicsWorld other;
   other.start();

@@ -131,32 +131,26 @@ class BodyImpl final : public Body {
 
 using detail::BodyImpl;
 
-class PhysicsWorld::Impl final : public b2ContactListener {
+class PhysicsWorld::Impl final {
  public:
-  ~Impl() override { destroyWorld(); }
+  ~Impl() {
+    retire();
+    destroyRetired();
+  }
 
   void start() {
-    if (stopRequested_) return;  // a stop asked for during this step is carried out after it
-    if (!world_) {
-      world_ = std::make_unique<b2World>(b2Vec2(0.0f, kGravity));
-      world_->SetContactListener(this);
-    }
+    if (!current_) current_ = std::make_unique<Generation>(*this);
     running_ = true;
   }
   void pause() { running_ = false; }
   void stop() {
     running_ = false;
-    if (!world_) return;
-    if (busy_) {
-      stopRequested_ = true;
-      for (auto& b : bodies_) b->pendingDestroy_ = true;
-      return;
-    }
-    destroyWorld();
+    retire();
+    if (!busy_) destroyRetired();
   }
-  bool isRunning() const { return running_ && world_ && !stopRequested_; }
-  bool exists() const { return world_ && !stopRequested_; }
-  std::size_t bodyCount() const { return bodies_.size(); }
+  bool isRunning() const { return running_ && current_; }
+  bool exists() const { return current_ != nullptr; }
+  std::size_t bodyCount() const { return current_ ? current_->bodies.size() : 0; }
 
   bool addBody(const ObjectPtr& object, const BodyDef& def) {
     if (!object) {
@@ -171,11 +165,12 @@ class PhysicsWorld::Impl final : public b2ContactListener {
       consoleLine("the object has been removed; no body is added");
       return false;
     }
-    if (!exists()) {
+    if (!current_) {
       consoleLine("the physics world is not started; no body is added");
       return false;
     }
-    if (world_->IsLocked()) {
+    b2World& world = current_->world;
+    if (world.IsLocked()) {
       consoleLine("bodies cannot be added inside the physics step");
       return false;
     }
@@ -207,7 +202,7 @@ class PhysicsWorld::Impl final : public b2ContactListener {
     bd.fixedRotation = def.isFixedRotation;
     bd.gravityScale = def.gravityScale;
     bd.userData.pointer = reinterpret_cast<std::uintptr_t>(impl.get());
-    impl->body_ = world_->CreateBody(&bd);
+    impl->body_ = world.CreateBody(&bd);
 
     b2PolygonShape shape;
     shape.SetAsBox(std::max(box.halfWidth / kUnitsPerMetre, kMinHalfSize),
@@ -226,37 +221,36 @@ class PhysicsWorld::Impl final : public b2ContactListener {
     impl->lastY_ = object->y;
     impl->lastRotation_ = object->rotation;
     object->body_ = impl.get();
-    bodies_.push_back(std::move(impl));
+    current_->bodies.push_back(std::move(impl));
     ++gLiveBodies;
     return true;
   }
 
   void removeBody(BodyImpl& body) {
-    if (body.pendingDestroy_ && busy_) return;
+    if (body.pendingDestroy_) return;
     body.pendingDestroy_ = true;
-    if (busy_) return;  // after the step's events
-    sweep();
+    if (!busy_ && current_) sweep(*current_);  // during a step: after its events
   }
 
   void step(float dt) {
     if (!isRunning() || busy_ || !(dt > 0)) return;
     busy_ = true;
-    sweepGone();
-    for (auto& b : bodies_) prepare(*b);
-    world_->Step(dt, kVelocityIterations, kPositionIterations);
-    for (auto& b : bodies_) writeBack(*b);
-    dispatchEvents();
-    busy_ = false;
-    if (stopRequested_) {
-      stopRequested_ = false;
-      destroyWorld();
-    } else {
-      sweep();
+    // Handlers may stop the world and start a new one; this step finishes with the world it began with.
+    Generation& g = *current_;
+    sweepGone(g);
+    for (auto& b : g.bodies) prepare(*b);
+    g.world.Step(dt, kVelocityIterations, kPositionIterations);
+    if (!g.retired) {
+      for (auto& b : g.bodies) writeBack(*b);
     }
-    if (orphaned_) delete this;  // the scene went away during its own step's events
+    dispatchEvents(g);
+    busy_ = false;
+    destroyRetired();
+    if (current_) sweep(*current_);
+    if (orphaned_) delete this;  // the scene went away during its own step
   }
 
-  /// The world that owned it is gone; this deletes itself when the running step returns.
+  /// The PhysicsWorld that owned it is gone; this deletes itself when the running step returns.
   void orphan() {
     orphaned_ = true;
     stop();
@@ -268,6 +262,22 @@ class PhysicsWorld::Impl final : public b2ContactListener {
     ContactPhase phase;
     BodyImpl* a;
     BodyImpl* b;
+  };
+
+  /// One world from a start to its stop, with its bodies and the contacts of its running step.
+  struct Generation final : b2ContactListener {
+    explicit Generation(Impl& impl) : impl(impl), world(b2Vec2(0.0f, kGravity)) {
+      world.SetContactListener(this);
+    }
+    void BeginContact(b2Contact* contact) override { impl.record(*this, ContactPhase::Began, contact); }
+    void EndContact(b2Contact* contact) override { impl.record(*this, ContactPhase::Ended, contact); }
+    void PreSolve(b2Contact* contact, const b2Manifold*) override { impl.preSolve(contact); }
+
+    Impl& impl;
+    b2World world;
+    std::vector<std::unique_ptr<BodyImpl>> bodies;  // creation order: stepping never depends on addresses
+    std::vector<Event> events;
+    bool retired = false;  // stopped; destroyed once no step uses it
   };
 
   class ContactRef final : public Contact {
@@ -286,12 +296,14 @@ class PhysicsWorld::Impl final : public b2ContactListener {
     return b.pendingDestroy_ || b.object_.expired() || b.raw_->removed();
   }
 
-  void BeginContact(b2Contact* contact) override { record(ContactPhase::Began, contact); }
-  void EndContact(b2Contact* contact) override {
-    // Box2D ends a body's contacts at once when it is destroyed; nobody hears of those.
-    if (!destroying_) record(ContactPhase::Ended, contact);
+  void record(Generation& g, ContactPhase phase, b2Contact* contact) {
+    // Box2D ends a body's contacts at once when it is destroyed; nobody hears of those. Outside a step it
+    // reports nothing else.
+    if (destroying_ || !busy_) return;
+    g.events.push_back(Event{phase, bodyOf(contact->GetFixtureA()), bodyOf(contact->GetFixtureB())});
   }
-  void PreSolve(b2Contact* contact, const b2Manifold*) override {
+
+  void preSolve(b2Contact* contact) {
     BodyImpl* a = bodyOf(contact->GetFixtureA());
     BodyImpl* b = bodyOf(contact->GetFixtureB());
     if (gone(*a) || gone(*b)) return;
@@ -303,25 +315,19 @@ class PhysicsWorld::Impl final : public b2ContactListener {
       b->raw_->preCollision.dispatch(PreCollisionEvent{b->raw_, a->raw_, &ref});
   }
 
-  void record(ContactPhase phase, b2Contact* contact) {
-    if (!busy_) return;  // Box2D only reports contacts inside a step
-    events_.push_back(Event{phase, bodyOf(contact->GetFixtureA()), bodyOf(contact->GetFixtureB())});
-  }
-
-  void dispatchEvents() {
-    // Handlers may add bodies (bodies_ grows) and remove them (marked, destroyed after the loop); the
-    // buffered pointers stay valid until then.
-    for (std::size_t i = 0; i < events_.size() && !stopRequested_; ++i) {
-      const Event e = events_[i];
+  void dispatchEvents(Generation& g) {
+    // Handlers may add bodies and remove them (marked, destroyed after the loop), or stop the world (every
+    // body marked, the world kept until the loop ends): the buffered pointers stay valid throughout.
+    for (std::size_t i = 0; i < g.events.size() && !g.retired; ++i) {
+      const Event e = g.events[i];
       deliver(e.phase, *e.a, *e.b);
       deliver(e.phase, *e.b, *e.a);
     }
-    events_.clear();
+    g.events.clear();
   }
 
-  void deliver(ContactPhase phase, BodyImpl& self, BodyImpl& other) {
-    if (stopRequested_ || gone(self) || gone(other)) return;
-    if (self.raw_->collision.empty()) return;
+  static void deliver(ContactPhase phase, BodyImpl& self, BodyImpl& other) {
+    if (gone(self) || gone(other) || self.raw_->collision.empty()) return;
     ObjectPtr s = self.object_.lock();
     ObjectPtr o = other.object_.lock();
     if (!s || !o) return;
@@ -329,7 +335,7 @@ class PhysicsWorld::Impl final : public b2ContactListener {
   }
 
   // Moves bodies whose objects were moved by the game since the last step.
-  void prepare(BodyImpl& b) {
+  static void prepare(BodyImpl& b) {
     if (b.pendingFixedRotation_ >= 0) {
       b.body_->SetFixedRotation(b.pendingFixedRotation_ == 1);
       b.pendingFixedRotation_ = -1;
@@ -354,62 +360,53 @@ class PhysicsWorld::Impl final : public b2ContactListener {
   }
 
   // Bodies whose objects were removed or freed since the last step.
-  void sweepGone() {
-    bool any = false;
-    for (auto& b : bodies_) {
-      if (gone(*b)) {
-        b->pendingDestroy_ = true;
-        any = true;
-      }
-    }
-    if (any) destroyMarked();
+  void sweepGone(Generation& g) {
+    for (auto& b : g.bodies)
+      if (gone(*b)) b->pendingDestroy_ = true;
+    sweep(g);
   }
 
-  void sweep() {
-    for (auto& b : bodies_) {
-      if (b->pendingDestroy_) {
-        destroyMarked();
-        return;
-      }
-    }
-  }
-
-  void destroyMarked() {
+  void sweep(Generation& g) {
+    if (std::none_of(g.bodies.begin(), g.bodies.end(), [](const auto& b) { return b->pendingDestroy_; }))
+      return;
     destroying_ = true;
-    std::erase_if(bodies_, [this](const std::unique_ptr<BodyImpl>& b) {
+    std::erase_if(g.bodies, [&g](const std::unique_ptr<BodyImpl>& b) {
       if (!b->pendingDestroy_) return false;
       release(*b);
-      world_->DestroyBody(b->body_);
+      g.world.DestroyBody(b->body_);
       return true;
     });
     destroying_ = false;
   }
 
-  // Unhooks a body from its object before it goes.
+  // Unhooks a body from its object: from here on the object has no body.
   static void release(BodyImpl& b) {
     if (!b.object_.expired() && b.raw_->body_ == &b) b.raw_->body_ = nullptr;
     --gLiveBodies;
   }
 
-  void destroyWorld() {
-    destroying_ = true;
-    for (auto& b : bodies_) release(*b);
-    world_.reset();  // frees every body without contact callbacks
-    bodies_.clear();
-    events_.clear();
-    destroying_ = false;
-    running_ = false;
-    stopRequested_ = false;
+  // Ends the current world: its bodies leave their objects now; the world itself goes once no step uses it.
+  void retire() {
+    if (!current_) return;
+    for (auto& b : current_->bodies) {
+      b->pendingDestroy_ = true;
+      release(*b);
+    }
+    current_->retired = true;
+    retired_.push_back(std::move(current_));
   }
 
-  std::unique_ptr<b2World> world_;
-  std::vector<std::unique_ptr<BodyImpl>>
-      bodies_;  // creation order: stepping order never depends on addresses
-  std::vector<Event> events_;
+  void destroyRetired() {
+    destroying_ = true;
+    retired_.clear();  // b2World's destructor frees its bodies without contact callbacks
+    destroying_ = false;
+  }
+
+  std::unique_ptr<Generation> current_;
+  std::vector<std::unique_ptr<Generation>> retired_;
   bool running_ = false;
-  bool busy_ = false;           // inside step(): Box2D's step or the events after it
-  bool destroying_ = false;     // inside DestroyBody: its EndContacts are dropped
-  bool stopRequested_ = false;  // stop() during a step, carried out after it
+  bool busy_ = false;        // inside step(): Box2D's step or the events after it
+  bool destroying_ = false;  // inside DestroyBody: its EndContacts are dropped
   bool orphaned_ = false;
 };
 
