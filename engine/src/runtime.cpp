@@ -13,7 +13,9 @@
 //   7. Audio update: the silent backend posts the completions now due (they arrive at the next frame's step
 //   1).
 //   8. Screenshots and dumps asked for this frame; then, with a window, the frame is drawn and shown.
-// "applicationStart" comes once before the first frame's delivery; "applicationExit" after the last frame.
+//   9. When an exit has been asked for, "applicationExit" (once); the loop then ends.
+// "applicationStart" comes once before the first frame's delivery; a run that ends otherwise (its frame
+// count, the window closed) delivers "applicationExit" as it ends.
 #include "engine/runtime.h"
 
 #include <algorithm>
@@ -367,6 +369,7 @@ class Runtime::Impl {
   std::vector<ScriptEvent> script;
   std::size_t scriptNext = 0;
   std::optional<int> heldFinger;  // with multitouch off: the one finger being delivered
+  bool exitDelivered = false;
 
   std::unique_ptr<detail::Renderer> offscreen;  // screenshots, made when first asked for
   std::unique_ptr<detail::Renderer> window;
@@ -519,6 +522,12 @@ void Runtime::post(std::function<void()> fn) {
 
 namespace {
 
+void deliverExitOnce(Listeners<SystemEvent>& listeners, bool& delivered) {
+  if (delivered) return;
+  delivered = true;
+  listeners.dispatch(SystemEvent{"applicationExit"});
+}
+
 void deliverKey(Runtime& rt, const KeyEvent& e) {
   rt.keys.dispatch(e, false);
 }
@@ -645,6 +654,8 @@ void Runtime::step() {
     impl_->window->draw(*impl_->stage, metrics_);
     impl_->window->present();
   }
+  // An exit asked for during the frame (or before it): the listeners hear of it before the program ends.
+  if (impl_->system->exitRequested()) deliverExitOnce(systemEvents, impl_->exitDelivered);
 }
 
 void Runtime::steps(int n) {
@@ -699,7 +710,7 @@ int Runtime::run() {
           nextFrame = now;
       }
     }
-    systemEvents.dispatch(SystemEvent{"applicationExit"});
+    deliverExitOnce(systemEvents, impl_->exitDelivered);
     return 0;
   } catch (const FatalError& e) {
     std::cerr << e.what() << std::endl;
