@@ -392,6 +392,9 @@ def main():
     if any(e['file'].endswith('.jpg') for e in images.IMAGES) and not find_convert():
         fail('images/*.jpg', 'ImageMagick convert not found (apt-get install imagemagick)')
 
+    for f in fonts['fonts']:
+        if not os.path.exists(f['source']):
+            fail('fonts/' + f['file'], f"{f['source']} is missing (apt-get install {f['package']})")
     img_dir = os.path.join(ASSETS, 'images')
     aud_dir = os.path.join(ASSETS, 'audio')
     os.makedirs(img_dir, exist_ok=True)

@@ -170,13 +170,17 @@ def draw_bg3(cr, w, h, name=None):
         src(cr, rgb('#fffbe8', 0.85))
         cr.fill()
     # moon
-    circle(cr, 150, 72, 13)
+    glow(cr, 265, 58, 30, rgb('#fff5d6'), 0.2)
+    cr.push_group()
+    circle(cr, 265, 58, 13)
     src(cr, rgb('#fff5d6', 0.95))
     cr.fill()
-    circle(cr, 156, 67, 12)
-    cr.set_source(lin(0, 0, 0, horizon, [(0, rgb('#16163f')), (0.3, rgb('#3b2a72')), (0.62, rgb('#b0487e')),
-                                         (0.85, rgb('#f08258')), (1, rgb('#ffc06a'))]))
+    cr.set_operator(cairo.OPERATOR_CLEAR)
+    circle(cr, 271, 53, 12)
     cr.fill()
+    cr.set_operator(cairo.OPERATOR_OVER)
+    cr.pop_group_to_source()
+    cr.paint()
     # sun, half set
     sx, sy = 360, horizon + 6
     glow(cr, sx, sy, 200, rgb('#ffd27a'), 0.55)
@@ -190,11 +194,14 @@ def draw_bg3(cr, w, h, name=None):
     # streak clouds lit from below
     for x, y, l, t in [(120, 150, 170, 7), (470, 128, 210, 8), (620, 190, 150, 6), (230, 205, 130, 5),
                        (30, 100, 120, 5)]:
-        rrect(cr, x - l / 2, y - t / 2, l, t, t / 2)
-        cr.set_source(lin(0, y - t / 2, 0, y + t / 2, [(0, rgb('#6b3f8a', 0.75)), (1, rgb('#ff9fa0', 0.85))]))
+        ellipse(cr, x, y, l / 2, t / 2)
+        cr.set_source(lin(0, y - t / 2, 0, y + t / 2, [(0, rgb('#6b3f8a', 0.7)), (1, rgb('#ff9fa0', 0.8))]))
         cr.fill()
-        rrect(cr, x - l * 0.35, y - t * 1.1, l * 0.55, t * 0.9, t / 2)
-        cr.set_source(lin(0, y - t, 0, y, [(0, rgb('#5a3580', 0.7)), (1, rgb('#f58fa0', 0.8))]))
+        ellipse(cr, x - l * 0.08, y - t * 0.55, l * 0.3, t * 0.5)
+        cr.set_source(lin(0, y - t, 0, y, [(0, rgb('#5a3580', 0.65)), (1, rgb('#f58fa0', 0.75))]))
+        cr.fill()
+        ellipse(cr, x + l * 0.05, y + t * 0.25, l * 0.38, t * 0.16)
+        src(cr, rgb('#ffd0a0', 0.45))
         cr.fill()
     # island silhouette
     island(cr, 540, horizon + 1, 140, 14, rgb('#3a2450'), rgb('#3a2450'))

@@ -365,7 +365,7 @@ def music1():
     def snare():
         def make():
             n = n_of(0.2)
-            a = mul(highpass(noise(n, 91, 0.6), 0.85), env_exp(n, 17, attack=0.001, release=0.02))
+            a = mul(highpass(noise(n, 91, 0.45), 0.8), env_exp(n, 17, attack=0.001, release=0.02))
             b = osc(SINE, [190] * n, env_exp(n, 25, attack=0.001, release=0.02))
             return [u + 0.5 * v for u, v in zip(a, b)]
         return cache.get('snare', make)
@@ -382,7 +382,7 @@ def music1():
     for bar in range(1, BARS + 1):
         chord = PROGRESSION[bar - 1]
         for s, d, m in melody_of(bar):
-            mix_into(buf, lead(m, d), at(bar, s), 0.2, wrap=True)
+            mix_into(buf, lead(m, d), at(bar, s), 0.24, wrap=True)
         for b in (0.5, 1.5, 2.5, 3.5):
             for m in CHORDS[chord]:
                 mix_into(buf, marimba(m + 12), at(bar, b), 0.09, wrap=True)
@@ -395,7 +395,7 @@ def music1():
         if bar % 4 == 0:
             mix_into(buf, kick(), at(bar, 2.5), 0.4, wrap=True)
         for b in (1, 3):
-            mix_into(buf, snare(), at(bar, b), 0.22, wrap=True)
+            mix_into(buf, snare(), at(bar, b), 0.15, wrap=True)
         if bar == BARS:
             for b in (3.25, 3.5, 3.75):
                 mix_into(buf, snare(), at(bar, b), 0.14, wrap=True)
