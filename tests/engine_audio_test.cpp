@@ -285,4 +285,23 @@ TEST_F(EngineAudioTest, HeaderLengthsAgreeWithDecodedLengths) {
   EXPECT_GE(checked, 4);
 }
 
+TEST_F(EngineAudioTest, TheRuntimesCompletionArrivesWhenItsClockReachesTheLength) {
+  engine::RuntimeOptions o;
+  o.headless = true;
+  o.assetDir = dir_.string();
+  testing::internal::CaptureStdout();
+  engine::Runtime rt(o);
+  testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(rt.audio().isSilent()) << "headless runs are always silent";
+  std::vector<double> doneAt;
+  engine::PlayOptions play;
+  play.onComplete = [&] { doneAt.push_back(rt.timeMs()); };
+  rt.audio().play("audio/half.wav", play);
+  rt.steps(30);  // 500 ms: due now, delivered at the next frame's start
+  EXPECT_TRUE(doneAt.empty());
+  rt.steps(30);
+  EXPECT_EQ(doneAt, std::vector<double>{500});
+  EXPECT_EQ(rt.audio().history().back().path, "audio/half.wav");
+}
+
 }  // namespace

@@ -256,9 +256,10 @@ class MixerAudio final : public AudioBase {
     Mix_Chunk* c = chunk(path);
     int used = -1;
     if (options.channel == 0 || validChannel(options.channel)) {
-      const int which = options.channel - 1;  // -1: the first free channel past the reserved ones
-      used = options.fadeInMs > 0 ? Mix_FadeInChannel(which, c, options.loops, options.fadeInMs)
-                                  : Mix_PlayChannel(which, c, options.loops);
+      const int which = options.channel - 1;          // -1: the first free channel past the reserved ones
+      const int loops = std::max(options.loops, -1);  // any negative count: without end
+      used = options.fadeInMs > 0 ? Mix_FadeInChannel(which, c, loops, options.fadeInMs)
+                                  : Mix_PlayChannel(which, c, loops);
     } else {
       consoleLine("no channel " + std::to_string(options.channel) + " for '" + path + "'");
     }
