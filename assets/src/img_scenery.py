@@ -581,7 +581,7 @@ def palm(cr, w, h, base_x, top_x, top_y, fronds, nuts=True, trunk_w=9.0):
     back = [f for f in fronds if f[3] < 0]
     front = [f for f in fronds if f[3] >= 0]
     for a, l, d, _ in back:
-        frond(cr, top_x, top_y, a, l, 6.5, d)
+        frond(cr, top_x, top_y, a, l, 8.5, d)
     if nuts:
         for dx, dy in [(-4, 4), (3, 5), (0, 8)]:
             circle(cr, top_x + dx, top_y + dy, 3.5)
@@ -592,7 +592,7 @@ def palm(cr, w, h, base_x, top_x, top_y, fronds, nuts=True, trunk_w=9.0):
             cr.set_line_width(0.8)
             cr.stroke()
     for a, l, d, _ in front:
-        frond(cr, top_x, top_y, a, l, 7, d)
+        frond(cr, top_x, top_y, a, l, 9.5, d)
 
 
 FRONDS_A = [(-2.9, 44, 14, -1), (-0.25, 44, 14, -1), (-2.3, 40, 4, 1), (-0.8, 40, 4, 1), (-1.55, 26, -2, -1),
@@ -606,7 +606,7 @@ def draw_palm1(cr, w, h, name):
 def draw_palm2(cr, w, h, name):
     fr = [(-3.0, 42, 16, -1), (-0.3, 46, 12, -1), (-2.2, 38, 2, 1), (-0.9, 42, 2, 1), (-1.6, 24, -2, -1),
           (-3.4, 34, 20, 1), (0.25, 38, 24, 1), (-2.6, 30, 30, 1)]
-    palm(cr, w, h, 56, 40, 30, fr)
+    palm(cr, w, h, 56, 40, 34, fr)
 
 
 def draw_palm3(cr, w, h, name):
