@@ -42,6 +42,7 @@ class ShellTest : public ::testing::Test {
 
   /// Makes the runtime and runs everything the program runs before its first frame; gives the console output.
   std::string boot(engine::RuntimeOptions o) {
+    runtime_.reset();  // one runtime per process at a time
     runtime_ = std::make_unique<engine::Runtime>(std::move(o));
     ::testing::internal::CaptureStdout();
     game::bootGame(*runtime_);

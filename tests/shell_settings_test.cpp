@@ -225,7 +225,9 @@ TEST_F(ShellTest, TheAdAppKeyComesFromTheEnvironmentOrConfigAndIsNeverLogged) {
     if (c.config) writeFile("config.json", c.config);
 
     std::string console = boot();
+    ::testing::internal::CaptureStdout();
     EXPECT_EQ(game::adAppKey(), c.expectedKey);
+    ::testing::internal::GetCapturedStdout();
     EXPECT_TRUE(rt().ads().initialised());
     if (c.expectedLine) {
       EXPECT_NE(console.find(c.expectedLine), std::string::npos) << console;
