@@ -1,11 +1,17 @@
 // Device facts, opening web pages, and the one random generator.
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/ads.h"
@@ -69,6 +75,41 @@ TEST(EngineSystemTest, OnlyPlainWebAddressesOpen) {
     if (c.opens) opened.push_back(c.url);
   }
   EXPECT_EQ(system->openedURLs(), opened);
+}
+
+TEST(EngineSystemTest, AnAddressReachesXdgOpenAsOneArgumentWithoutAShell) {
+  namespace fs = std::filesystem;
+  std::string pattern = (fs::temp_directory_path() / "tumbra-open-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  const fs::path dir = pattern;
+  {
+    std::ofstream script(dir / "xdg-open");
+    script << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"$(dirname \"$0\")/args.tmp\"\n"
+           << "mv \"$(dirname \"$0\")/args.tmp\" \"$(dirname \"$0\")/args\"\n";
+  }
+  fs::permissions(dir / "xdg-open", fs::perms::owner_all);
+  const char* path = getenv("PATH");
+  const std::string savedPath = path ? path : "";
+  setenv("PATH", (dir.string() + ":" + savedPath).c_str(), 1);
+
+  engine::RuntimeOptions o;  // not headless: the page is really handed on
+  auto system = engine::detail::createSystem(o);
+  const std::string url = "https://example.com/a?b=1&c=$(touch${IFS}" + (dir / "shell-ran").string() + ")";
+  testing::internal::CaptureStdout();
+  EXPECT_TRUE(system->openURL(url));
+  testing::internal::GetCapturedStdout();
+  setenv("PATH", savedPath.c_str(), 1);
+  for (int i = 0; i < 500 && !fs::exists(dir / "args"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::ifstream in(dir / "args");
+  std::string count, arg;
+  std::getline(in, count);
+  std::getline(in, arg);
+  EXPECT_EQ(count, "1");
+  EXPECT_EQ(arg, url);
+  EXPECT_FALSE(fs::exists(dir / "shell-ran"));
+  std::error_code ec;
+  fs::remove_all(dir, ec);
 }
 
 TEST(EngineSystemTest, RandomCoversTheClosedRangeAndRepeatsForTheSameSeed) {

@@ -85,8 +85,8 @@ class BodyImpl final : public Body {
   BodyType type() const override { return type_; }
   void setLinearVelocity(float vx, float vy) override {
     if (!finite(vx) || !finite(vy)) return;
-    body_->SetLinearVelocity(
-        b2Vec2(vx / kUnitsPerMetre, vy / kUnitsPerMetre));  // Box2D ignores it on statics
+    // Box2D ignores it on static bodies: they stay where they are.
+    body_->SetLinearVelocity(b2Vec2(vx / kUnitsPerMetre, vy / kUnitsPerMetre));
   }
   std::pair<float, float> linearVelocity() const override {
     const b2Vec2& v = body_->GetLinearVelocity();
