@@ -11,6 +11,8 @@ namespace engine {
 
 namespace {
 
+constexpr double kTimeSlackMs = 1e-6;
+
 double gameNow() {
   return Runtime::exists() ? Runtime::current().timeMs() : 0.0;
 }
@@ -165,8 +167,10 @@ void SceneManager::update(double nowMs) {
     dead.clear();
   }
   if (!moving_) return;
-  const double t = moveMs_ > 0 ? (nowMs - moveStart_) / moveMs_ : 1.0;
-  if (t >= 1.0) {
+  // The slack absorbs rounding in frame times: a move of a whole number of frames ends on its last frame.
+  const double elapsed = nowMs - moveStart_ + kTimeSlackMs;
+  const double t = moveMs_ > 0 ? elapsed / moveMs_ : 1.0;
+  if (elapsed >= moveMs_) {
     finishMove();
     return;
   }

@@ -8,6 +8,9 @@
 namespace engine {
 
 namespace {
+// Frame times are computed from frame counts: a tick due on a frame boundary may miss it by rounding.
+constexpr double kTimeSlackMs = 1e-6;
+
 double clockNow(double fallback) {
   return Runtime::exists() ? Runtime::current().timeMs() : fallback;
 }
@@ -64,7 +67,7 @@ void Timers::update(double nowMs) {
   };
   std::vector<Due> due;
   for (const auto& e : timers_)
-    if (!e.paused && e.due <= nowMs) due.push_back(Due{e.due, e.id});
+    if (!e.paused && e.due <= nowMs + kTimeSlackMs) due.push_back(Due{e.due, e.id});
   if (due.empty()) return;
   std::sort(due.begin(), due.end(),
             [](const Due& a, const Due& b) { return a.due != b.due ? a.due < b.due : a.id < b.id; });
@@ -72,7 +75,7 @@ void Timers::update(double nowMs) {
   for (const Due& d : due) {
     // Earlier callbacks may have cancelled, paused or made timers: look each up afresh.
     auto it = std::find_if(timers_.begin(), timers_.end(), [&](const Entry& e) { return e.id == d.id; });
-    if (it == timers_.end() || it->paused || it->due > nowMs) continue;
+    if (it == timers_.end() || it->paused || it->due > nowMs + kTimeSlackMs) continue;
     const int count = ++it->fired;
     const bool last = it->iterations > 0 && count >= it->iterations;
     // Moved out for the call: the callback may make timers, and the list may then move in memory.

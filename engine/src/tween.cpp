@@ -134,14 +134,15 @@ void Tweens::update(double nowMs) {
     bool finished = false;
     if (!r.paused && dt > 0) {
       r.elapsed += dt;
-      if (!r.started && r.elapsed >= r.def.delay) {
+      if (!r.started && r.elapsed + 1e-6 >= r.def.delay) {
         r.started = true;
         for (int p = 0; p < kProperties; ++p) r.from[p] = *property(*o, p);
       }
     }
     if (r.started && !r.paused) {
-      const double into = r.elapsed - r.def.delay;
-      const float t = r.def.time > 0 ? static_cast<float>(std::min(1.0, into / r.def.time)) : 1.0f;
+      // The slack absorbs rounding in frame times: a tween of a whole number of frames ends on its last one.
+      const double into = r.elapsed - r.def.delay + 1e-6;
+      const float t = into >= r.def.time ? 1.0f : static_cast<float>(into / r.def.time);
       const float e = r.def.easing == Easing::OutBounce ? easeOutBounce(t) : t;
       for (int p = 0; p < kProperties; ++p) {
         const auto& to = target(r.def, p);
