@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "assets.h"
+#include "display_internal.h"
 #include "render/asset_cache.h"
 #include "render/texture_cache.h"
 
@@ -15,29 +16,15 @@ namespace engine::detail {
 namespace {
 
 constexpr float kDegrees = 57.29577951308232f;
-constexpr float kRadians = 0.017453292519943295f;
 // Below this a matrix entry counts as zero: rotations of 0 and flips take SDL's plain copy paths.
 constexpr float kFlat = 1e-6f;
 
-// Local to pixel coordinates: x' = a x + c y + tx, y' = b x + d y + ty.
-struct Affine {
-  float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
-
-  float mapX(float x, float y) const { return a * x + c * y + tx; }
-  float mapY(float x, float y) const { return b * x + d * y + ty; }
-
-  // This followed by translate(x, y) rotate(degrees) scale(sx, sy).
-  Affine then(float x, float y, float degrees, float sx, float sy) const {
-    float cs = 1, sn = 0;
-    if (degrees != 0) {
-      cs = std::cos(degrees * kRadians);
-      sn = std::sin(degrees * kRadians);
-    }
-    const float la = cs * sx, lb = sn * sx, lc = -sn * sy, ld = cs * sy;
-    return Affine{a * la + c * lb, b * la + d * lb, a * lc + c * ld, b * lc + d * ld, mapX(x, y), mapY(x, y)};
-  }
-  Affine translated(float x, float y) const { return Affine{a, b, c, d, mapX(x, y), mapY(x, y)}; }
-};
+float mapX(const Affine& m, float x, float y) {
+  return m.a * x + m.c * y + m.tx;
+}
+float mapY(const Affine& m, float x, float y) {
+  return m.b * x + m.d * y + m.ty;
+}
 
 Uint8 toByte(float v) {
   if (!(v > 0)) return 0;
@@ -70,48 +57,22 @@ SDL_FRect pixelRect(const Box& box, const Affine& m) {
   return SDL_FRect{std::min(x0, x1), std::min(y0, y1), std::fabs(x1 - x0), std::fabs(y1 - y0)};
 }
 
-void addCorners(const Box& box, const Affine& m, Bounds& out, bool& any) {
+// The pixel box an object's box covers on screen.
+Bounds pixelBounds(const Box& box, const Affine& m) {
   const float xs[2] = {box.x0, box.x0 + box.w}, ys[2] = {box.y0, box.y0 + box.h};
+  Bounds out{mapX(m, xs[0], ys[0]), mapY(m, xs[0], ys[0]), 0, 0};
+  out.xMax = out.xMin;
+  out.yMax = out.yMin;
   for (float x : xs) {
     for (float y : ys) {
-      const float px = m.mapX(x, y), py = m.mapY(x, y);
-      if (!any) {
-        out = Bounds{px, py, px, py};
-        any = true;
-      } else {
-        out.xMin = std::min(out.xMin, px);
-        out.yMin = std::min(out.yMin, py);
-        out.xMax = std::max(out.xMax, px);
-        out.yMax = std::max(out.yMax, py);
-      }
+      const float px = mapX(m, x, y), py = mapY(m, x, y);
+      out.xMin = std::min(out.xMin, px);
+      out.yMin = std::min(out.yMin, py);
+      out.xMax = std::max(out.xMax, px);
+      out.yMax = std::max(out.yMax, py);
     }
   }
-}
-
-Affine childrenOf(const Group& g, const Affine& m);
-
-// The box of `o` and everything in it, mapped by `m` (from the coordinates `o` is placed in).
-void accumulate(const DisplayObject& o, const Affine& m, Bounds& out, bool& any) {
-  const Affine own = m.then(o.x, o.y, o.rotation, o.xScale, o.yScale);
-  if (o.type() != DisplayObject::Type::Group) {
-    addCorners(boxOf(o), own, out, any);
-    return;
-  }
-  const auto& g = static_cast<const Group&>(o);
-  const Affine inner = childrenOf(g, own);
-  for (const auto& child : g.children()) accumulate(*child, inner, out, any);
-}
-
-// Where a group's children are placed, given the group's own transform: shifted so that the group's anchor
-// points into the box of its contents when it anchors them.
-Affine childrenOf(const Group& g, const Affine& m) {
-  if (!g.anchorChildren || g.children().empty()) return m;
-  Bounds b;
-  bool any = false;
-  const Affine identity;
-  for (const auto& child : g.children()) accumulate(*child, identity, b, any);
-  if (!any) return m;
-  return m.translated(-(b.xMin + g.anchorX * (b.xMax - b.xMin)), -(b.yMin + g.anchorY * (b.yMax - b.yMin)));
+  return out;
 }
 
 class SdlRenderer final : public Renderer, public TextureOwner {
@@ -215,12 +176,11 @@ class SdlRenderer final : public Renderer, public TextureOwner {
     if (!o.isVisible) return;
     const float alpha = parentAlpha * clamp01(o.alpha);
     if (alpha <= 0) return;
-    const Affine m = parent.then(o.x, o.y, o.rotation, o.xScale, o.yScale);
+    // The group's local map already holds the shift of a group placed by its contents.
+    const Affine m = parent * localTransform(o);
     switch (o.type()) {
       case DisplayObject::Type::Group: {
-        const auto& g = static_cast<const Group&>(o);
-        const Affine inner = childrenOf(g, m);
-        for (const auto& child : g.children()) drawObject(*child, inner, alpha);
+        for (const auto& child : static_cast<const Group&>(o).children()) drawObject(*child, m, alpha);
         break;
       }
       case DisplayObject::Type::Image: {
@@ -274,9 +234,7 @@ class SdlRenderer final : public Renderer, public TextureOwner {
   }
 
   bool onScreen(const Box& box, const Affine& m) const {
-    Bounds b;
-    bool any = false;
-    addCorners(box, m, b, any);
+    const Bounds b = pixelBounds(box, m);
     return b.xMax > clipX0_ && b.xMin < clipX1_ && b.yMax > clipY0_ && b.yMin < clipY1_;
   }
 
@@ -330,10 +288,10 @@ class SdlRenderer final : public Renderer, public TextureOwner {
     const SDL_Color white{255, 255, 255, a};
     const float xs[2] = {box.x0, box.x0 + box.w}, ys[2] = {box.y0, box.y0 + box.h};
     const SDL_Vertex v[4] = {
-        {{m.mapX(xs[0], ys[0]), m.mapY(xs[0], ys[0])}, white, {u0, v0}},
-        {{m.mapX(xs[1], ys[0]), m.mapY(xs[1], ys[0])}, white, {u1, v0}},
-        {{m.mapX(xs[1], ys[1]), m.mapY(xs[1], ys[1])}, white, {u1, v1}},
-        {{m.mapX(xs[0], ys[1]), m.mapY(xs[0], ys[1])}, white, {u0, v1}},
+        {{mapX(m, xs[0], ys[0]), mapY(m, xs[0], ys[0])}, white, {u0, v0}},
+        {{mapX(m, xs[1], ys[0]), mapY(m, xs[1], ys[0])}, white, {u1, v0}},
+        {{mapX(m, xs[1], ys[1]), mapY(m, xs[1], ys[1])}, white, {u1, v1}},
+        {{mapX(m, xs[0], ys[1]), mapY(m, xs[0], ys[1])}, white, {u0, v1}},
     };
     static constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};
     SDL_RenderGeometry(renderer_, tex.texture, v, 4, kQuad, 6);
@@ -354,10 +312,10 @@ class SdlRenderer final : public Renderer, public TextureOwner {
     const SDL_Color color{r, g, b, a};
     const float xs[2] = {box.x0, box.x0 + box.w}, ys[2] = {box.y0, box.y0 + box.h};
     const SDL_Vertex v[4] = {
-        {{m.mapX(xs[0], ys[0]), m.mapY(xs[0], ys[0])}, color, {0, 0}},
-        {{m.mapX(xs[1], ys[0]), m.mapY(xs[1], ys[0])}, color, {0, 0}},
-        {{m.mapX(xs[1], ys[1]), m.mapY(xs[1], ys[1])}, color, {0, 0}},
-        {{m.mapX(xs[0], ys[1]), m.mapY(xs[0], ys[1])}, color, {0, 0}},
+        {{mapX(m, xs[0], ys[0]), mapY(m, xs[0], ys[0])}, color, {0, 0}},
+        {{mapX(m, xs[1], ys[0]), mapY(m, xs[1], ys[0])}, color, {0, 0}},
+        {{mapX(m, xs[1], ys[1]), mapY(m, xs[1], ys[1])}, color, {0, 0}},
+        {{mapX(m, xs[0], ys[1]), mapY(m, xs[0], ys[1])}, color, {0, 0}},
     };
     static constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};
     SDL_RenderGeometry(renderer_, nullptr, v, 4, kQuad, 6);
