@@ -18,6 +18,7 @@
 #include "render/asset_cache.h"
 #include "render/renderer.h"
 #include "render/texture_cache.h"
+#include "shell/main.h"
 
 namespace fs = std::filesystem;
 
@@ -226,5 +227,28 @@ void BM_PlainSdlScene(benchmark::State& state) {
   SDL_FreeSurface(target);
 }
 BENCHMARK(BM_PlainSdlScene)->Unit(benchmark::kMillisecond);
+
+// Level 7 of the game at rest, with its own images, as a 1136 x 640 screen shows it.
+void BM_RenderLevel7(benchmark::State& state) {
+  const auto dataDir = fs::temp_directory_path() / ("tumbra-render-bench-data-" + std::to_string(getpid()));
+  engine::RuntimeOptions options;
+  options.headless = true;
+  options.silentAudio = true;
+  options.dataDir = dataDir.string();
+  {
+    engine::Runtime runtime(options);
+    game::bootGame(runtime);
+    runtime.steps(30);
+    runtime.scenes().gotoScene("level7");
+    runtime.steps(30);
+    auto renderer = engine::detail::Renderer::createSoftware(kPixelWidth, kPixelHeight);
+    renderer->draw(*runtime.stage(), runtime.metrics());
+    for (auto _ : state) renderer->draw(*runtime.stage(), runtime.metrics());
+    state.SetLabel("level7");
+  }
+  std::error_code ec;
+  fs::remove_all(dataDir, ec);
+}
+BENCHMARK(BM_RenderLevel7)->Unit(benchmark::kMillisecond);
 
 }  // namespace
