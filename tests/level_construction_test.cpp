@@ -46,13 +46,19 @@ constexpr Device kClass1{"class 1 on 4:3", 480, 360, 30, 1024, 768, 480};
 // as its create handler left it for the whole test.
 constexpr int kHoldMs = 1000000;
 
+/// One documents folder for the whole run, removed at its end.
 std::filesystem::path dataDir() {
-  static const std::filesystem::path dir = [] {
-    auto d = std::filesystem::temp_directory_path() / ("tumbra-construction-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(d);
-    return d;
-  }();
-  return dir;
+  struct Folder {
+    std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("tumbra-construction-" + std::to_string(::getpid()));
+    Folder() { std::filesystem::create_directories(path); }
+    ~Folder() {
+      std::error_code ec;
+      std::filesystem::remove_all(path, ec);
+    }
+  };
+  static const Folder folder;
+  return folder.path;
 }
 
 std::unique_ptr<engine::Runtime> makeRuntime(const Device& device) {
