@@ -1,0 +1,111 @@
+// The game-over screen: the same level again, home, and the store page behind the rating image.
+#include "scenes/gameover.h"
+
+#include <cstdlib>
+#include <iostream>
+#include <nlohmann/json.hpp>
+
+#include "engine/runtime.h"
+#include "scenes/result_screens.h"
+#include "shell/config.h"
+#include "shell/mydata.h"
+#include "shell/sounds.h"
+
+namespace game {
+namespace {
+
+constexpr const char* kStoreUrlEnv = "TUMBRA_STORE_URL";
+constexpr const char* kConfigFile = "config.json";
+constexpr const char* kHomeListener = "goToMenu";
+constexpr const char* kPlayAgainListener = "playAgain";
+constexpr const char* kRateListener = "openStorePage";
+
+void consoleLine(const std::string& line) {
+  std::cout << line << std::endl;
+}
+
+}  // namespace
+
+std::string storeUrl() {
+  if (const char* fromEnv = std::getenv(kStoreUrlEnv); fromEnv && *fromEnv) return fromEnv;
+  engine::Storage& storage = engine::rt().storage();
+  std::error_code ec;
+  if (!std::filesystem::exists(storage.pathOf(kConfigFile), ec)) return {};
+  std::string error;
+  std::optional<std::string> text = storage.readFile(kConfigFile, &error);
+  if (!text) {
+    consoleLine(std::string(kConfigFile) + "\tcannot be read: " + error);
+    return {};
+  }
+  const nlohmann::json config = nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false);
+  if (!config.is_object()) {
+    consoleLine(std::string(kConfigFile) + "\tdoes not hold a JSON object; storeUrl not read");
+    return {};
+  }
+  auto it = config.find("storeUrl");
+  if (it == config.end()) return {};
+  if (!it->is_string()) {
+    consoleLine(std::string(kConfigFile) + "\tstoreUrl is not a string; not read");
+    return {};
+  }
+  return it->get<std::string>();
+}
+
+bool isValidStoreUrl(const std::string& url) {
+  constexpr std::string_view kScheme = "https://";
+  if (!url.starts_with(kScheme) || url.size() > 2048) return false;
+  for (unsigned char c : url)
+    if (c <= ' ' || c == 0x7f) return false;
+  // A host: something before the first '/', '?' or '#' after the scheme, and not only a port or user.
+  const std::string rest = url.substr(kScheme.size());
+  const std::string host = rest.substr(0, rest.find_first_of("/?#"));
+  return !host.empty() && host.front() != ':' && host.front() != '@' && host.find('@') == std::string::npos;
+}
+
+bool GameOver::playAgain(const engine::TouchEvent& event) {
+  if (event.phase != engine::TouchPhase::Ended) return false;
+  const std::string level = "level" + std::to_string(settingInt("currentLevel", 1));
+  engine::SceneManager& scenes = engine::rt().scenes();
+  scenes.removeScene(level);
+  playSFX(kTouchSound);
+  scenes.gotoScene(level, engine::Effect::CrossFade, kScreenMoveMs);
+  return true;
+}
+
+bool GameOver::openStorePage(const engine::TouchEvent& event) {
+  if (event.phase != engine::TouchPhase::Ended) return false;
+  const std::string url = storeUrl();
+  if (url.empty())
+    consoleLine("storeUrl\tnot set; the store page is not opened");
+  else if (!isValidStoreUrl(url))
+    consoleLine("storeUrl\tinvalid: expected an https address; the store page is not opened");
+  else
+    engine::rt().system().openURL(url);
+  return true;
+}
+
+void GameOver::create() {
+  const engine::GroupPtr& v = view();
+  screenImage(v, "bg", "images/bg1.jpg", cx(), cy());
+  // Above the top edge, as placed: never seen, yet it still answers a touch there.
+  rate_ = screenImage(v, "rate", "images/rate.png", cx(), -220);
+  screenImage(v, "panel", "images/gameOver.png", cx(), cy());
+  homeButton_ = screenImage(v, "homeButton", "images/homeButton.png", vw() / 2 - 35, 260);
+  playAgainButton_ = screenImage(v, "playAgainButton", "images/playAgainButton.png", vw() / 2 + 30, 260);
+}
+
+void GameOver::show(engine::Phase phase) {
+  if (phase != engine::Phase::Did) return;
+  homeButton_->touch.add(kHomeListener, goToMenu);
+  playAgainButton_->touch.add(kPlayAgainListener, playAgain);
+  rate_->touch.add(kRateListener, openStorePage);
+}
+
+void GameOver::hide(engine::Phase phase) {
+  if (phase != engine::Phase::Will) return;
+  homeButton_->touch.remove(kHomeListener);
+  playAgainButton_->touch.remove(kPlayAgainListener);
+  rate_->touch.remove(kRateListener);
+}
+
+}  // namespace game

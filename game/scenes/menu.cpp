@@ -1,0 +1,320 @@
+// The title screen and its demonstration: the player is set running once and is then moved only by the
+// physics world and the contact rules below.
+#include "scenes/menu.h"
+
+#include <iostream>
+#include <string>
+
+#include "engine/tween.h"
+#include "level/construction.h"
+#include "level/rules.h"
+#include "level/tags.h"
+#include "shell/config.h"
+#include "shell/sounds.h"
+
+namespace game {
+namespace {
+
+constexpr const char* kClick = "audio/touchSound.mp3";
+constexpr const char* kEat = "audio/eat.mp3";
+constexpr const char* kBreak = "audio/breakBlock.mp3";
+
+// The player's box: 20 wide and 62 high, its centre 1 right of the feet and half the frame (31.5) above them.
+constexpr engine::BoxShape kPlayerBox{10, 31, 1, -31.5f, 0};
+constexpr float kPlayerDensity = 0.5f;
+constexpr float kPlayerGravityScale = 2.4f;
+constexpr float kStartX = -110, kStartY = 145;
+constexpr float kRunSpeed = 100;
+
+constexpr float kBigScale = 1.3f, kSmallScale = 0.7f;
+constexpr int kResizeMs = 100;
+// The brick rule: only right of this x, with these margins from above and from below.
+constexpr float kBreakMinX = 90;
+constexpr float kLandMargin = 5, kHeadMargin = 16;
+constexpr float kShake = 2;
+constexpr std::pair<int, int> kDebrisSpread{20, 45};
+constexpr float kBreakLift = -190;
+// The jump that an effect's end gives while the player is left of this x.
+constexpr float kJumpMaxX = 200;
+constexpr float kJumpSpeed = -300;
+constexpr int kMoveMs = 333;
+
+void consoleLine(const std::string& line) {
+  std::cout << line << std::endl;
+}
+
+template <class Object>
+std::shared_ptr<Object> named(std::shared_ptr<Object> object, const char* field) {
+  ObjectTags& t = tags(*object);
+  t.field = field;
+  t.group = "scene";
+  return object;
+}
+
+void addBody(TitleSceneState& s, const engine::ObjectPtr& object, const engine::BodyDef& def) {
+  if (!s.physics->addBody(object, def)) throw engine::FatalError("menu: the physics world refused a body");
+}
+
+std::shared_ptr<engine::Image> brick(TitleSceneState& s, float x) {
+  auto b = named(engine::newImage(s.sceneGroup, "images/block.png", x, 170), "brick");
+  tags(*b).type = "block";
+  engine::BodyDef def;
+  def.type = engine::BodyType::Static;
+  def.bounce = 0;
+  addBody(s, b, def);
+  return b;
+}
+
+void scaleTo(const engine::ObjectPtr& object, float xScale, float yScale) {
+  engine::TweenDef def;
+  def.time = kResizeMs;
+  def.xScale = xScale;
+  def.yScale = yScale;
+  engine::rt().tweens().to(object, std::move(def));
+}
+
+void setSequence(engine::Sprite& sprite, const char* name) {
+  sprite.setSequence(name);
+  sprite.play();
+}
+
+void setVelocity(engine::DisplayObject& object, float vx, float vy) {
+  if (object.body()) object.body()->setLinearVelocity(vx, vy);
+}
+
+void eat(const std::shared_ptr<TitleSceneState>& title, const engine::ObjectPtr& item, bool big) {
+  TitleSceneState& s = *title;
+  auto effect = engine::newSprite(nullptr, big ? s.pinkSheet : s.yellowSheet, s.sequencesEffect);
+  effect->x = item->x;
+  effect->y = item->y;
+  setSequence(*effect, "effectAnimation");
+  if (big) {
+    s.playerBig = true;
+    scaleTo(s.player, kBigScale, kBigScale);
+  } else {
+    scaleTo(s.player, -kSmallScale, kSmallScale);
+    setVelocity(*s.player, 0, 0);
+    setSequence(*s.player, "idle");
+  }
+  s.effect = effect;
+  effect->spriteEvents.add(kEffectListener,
+                           [ref = std::weak_ptr<TitleSceneState>(title)](const engine::SpriteEvent& e) {
+                             effectFinished(ref, e);
+                             return false;
+                           });
+  playSFX(kEat);
+  item->removeSelf();
+}
+
+bool breaks(const TitleSceneState& s, const engine::DisplayObject& brick) {
+  if (!s.playerBig || !(s.player->x > kBreakMinX)) return false;
+  const engine::Bounds p = s.player->contentBounds();
+  const engine::Bounds b = brick.contentBounds();
+  return p.yMax < b.yMin + kLandMargin || b.yMax < p.yMin + kHeadMargin;
+}
+
+void breakBrick(TitleSceneState& s, const engine::ObjectPtr& brick) {
+  shakeScreen(s.sceneGroup, kShake);
+  spawnDebris(s.sceneGroup, *s.physics, brick->x, brick->y, kDebrisSpread);
+  setVelocity(*s.player, 0, kBreakLift);
+  brick->removeSelf();
+  playSFX(kBreak);
+  consoleLine("jump it");
+}
+
+}  // namespace
+
+void onLocalCollision(const std::shared_ptr<TitleSceneState>& title, const engine::CollisionEvent& event) {
+  if (event.phase != engine::ContactPhase::Began || !event.other || event.other->removed()) return;
+  const ObjectTags* t = tagsOf(event.other.get());
+  if (!t) return;
+  TitleSceneState& s = *title;
+  if (t->name == "item") {
+    if (t->isBig || t->isSmall) eat(title, event.other, t->isBig);
+  } else if (t->type == "ground" && !s.jumped) {
+    s.player->xScale = -kBigScale;
+    setVelocity(*s.player, -kRunSpeed, 0);
+    setSequence(*s.player, "running");
+    s.jumped = true;
+    consoleLine("jump jumped");
+  } else if (t->type == "block") {
+    if (breaks(s, *event.other)) breakBrick(s, event.other);
+  }
+}
+
+void effectFinished(const std::weak_ptr<TitleSceneState>& title, const engine::SpriteEvent& event) {
+  const engine::ObjectPtr sprite = event.target;
+  if (!sprite) return;
+  auto s = title.lock();
+  const bool leaving = !s || s->playButtonClicked;
+  if (!leaving && event.phase != "ended") return;
+  // The sprite that sent the event goes, not the latest one: two effects within 400 ms must both go.
+  sprite->removeSelf();
+  if (s && s->effect == sprite) s->effect.reset();
+  if (leaving) return;
+  if (s->player->x < kJumpMaxX && s->player->body()) {
+    setVelocity(*s->player, 0, kJumpSpeed);
+    setSequence(*s->player, "jumping");
+  }
+}
+
+void enterFrame(const std::shared_ptr<TitleSceneState>& title) {
+  engine::Sprite& p = *title->player;
+  // The unscaled width: the bounds stay -22 and the content width + 22 at every size.
+  const float half = p.width / 2;
+  if (p.x < -half)
+    p.x = cw() + half;
+  else if (p.x > cw() + half)
+    p.x = -half;
+}
+
+bool startGame(const std::shared_ptr<TitleSceneState>& title, const engine::TouchEvent& event) {
+  if (event.phase != engine::TouchPhase::Ended) return false;
+  engine::Runtime& runtime = engine::rt();
+  title->player->collision.remove(kMenuCollisionListener);
+  runtime.enterFrame.remove(kMenuFrameListener);
+  runtime.ads().hide("banner");
+  title->playButtonClicked = true;
+  playSFX(kClick);
+  runtime.scenes().removeScene("levelselect");
+  runtime.scenes().gotoScene("levelselect", engine::Effect::CrossFade, kMoveMs);
+  return true;
+}
+
+void Menu::create() {
+  auto title = std::make_shared<TitleSceneState>();
+  state_ = title;
+  TitleSceneState& s = *title;
+
+  // 1. View and world.
+  s.sceneGroup = view();
+  tags(*s.sceneGroup).field = "sceneGroup";
+  s.physics = &physics();
+  s.physics->start();
+  // 2. Music.
+  playgameMusic(music1);
+  // 3. Flags.
+  s.jumped = s.playerBig = s.playButtonClicked = false;
+
+  // 4. Scenery, ground and bricks.
+  const engine::GroupPtr& v = s.sceneGroup;
+  named(engine::newImage(v, "images/bg1.jpg", cx(), cy()), "bg");
+  named(engine::newImage(v, "images/title.png", cx() + 5, 65), "title");
+  named(engine::newImage(v, "images/palm3.png", 410, 200), "palm");
+  named(engine::newImage(v, "images/palm1.png", 160, 195), "palm")->xScale = -1;
+  s.ground = named(engine::newImage(v, "images/groundYellow.png", cx(), 290), "ground");
+  {
+    ObjectTags& t = tags(*s.ground);
+    t.type = "ground";
+    t.isGround = true;
+    engine::BodyDef def;
+    def.type = engine::BodyType::Static;
+    def.density = 0.5f;
+    def.friction = 0;
+    def.bounce = 0;
+    addBody(s, s.ground, def);
+  }
+  named(engine::newImage(v, "images/barrel1.png", 110, 240), "barrel");
+  named(engine::newImage(v, "images/sand1.png", 430, 250), "sand");
+  named(engine::newImage(v, "images/sand1.png", 155, 250), "sand");
+  for (int i = 1; i <= 6; ++i) s.bricks.push_back(brick(s, -125.0f + 36 * i));
+  for (int i = 1; i <= 3; ++i) s.bricks.push_back(brick(s, 480.0f + 36 * i));
+
+  // 5. Effect sheets.
+  const engine::FrameGrid effectGrid{150, 104, 7};
+  s.pinkSheet = engine::newImageSheet("images/effectPink.png", effectGrid);
+  s.yellowSheet = engine::newImageSheet("images/effectYellow.png", effectGrid);
+  s.sequencesEffect = {{"effectAnimation", 1, 7, 400, 1}};
+
+  // 6. The player, running right.
+  s.playerSheet = engine::newImageSheet("images/player.png", {44, 63, 10});
+  s.sequenceData = {{"idle", 1, 1, 0, 0}, {"running", 2, 8, 460, 0}, {"jumping", 10, 1, 0, 0}};
+  s.player = named(engine::newSprite(v, s.playerSheet, s.sequenceData), "player");
+  s.player->anchorX = 0.5f;
+  s.player->anchorY = 1;
+  s.player->x = kStartX;
+  s.player->y = kStartY;
+  s.offsetPlayersParams = kPlayerBox;
+  {
+    engine::BodyDef def;
+    def.type = engine::BodyType::Dynamic;
+    def.box = s.offsetPlayersParams;
+    def.density = kPlayerDensity;
+    def.bounce = 0;
+    addBody(s, s.player, def);
+  }
+  s.player->body()->setGravityScale(kPlayerGravityScale);
+  setSequence(*s.player, "running");
+  setVelocity(*s.player, kRunSpeed, 0);
+
+  // 7. The cake hangs still in the air; the juice bobs.
+  engine::BodyDef itemBody;
+  itemBody.type = engine::BodyType::Dynamic;
+  itemBody.bounce = 0;
+  s.cake = named(engine::newImage(v, "images/cake.png", 95, 130), "cake");
+  {
+    ObjectTags& t = tags(*s.cake);
+    t.name = "item";
+    t.isBig = true;
+    t.itemPos = s.cake->y;
+  }
+  addBody(s, s.cake, itemBody);
+  s.cake->body()->setGravityScale(0);
+  s.juice = named(engine::newImage(v, "images/juice.png", 460, 220), "juice");
+  {
+    ObjectTags& t = tags(*s.juice);
+    t.name = "item";
+    t.isSmall = true;
+    t.itemPos = s.juice->y;
+  }
+  addBody(s, s.juice, itemBody);
+  // 8. Bob.
+  loopObject(s.juice);
+
+  // 9. Play button; its listener waits for the show.
+  s.playButton = named(engine::newImage(v, "images/nextLevelButton.png", cx(), 180), "playButton");
+
+  // 10. Banner.
+  engine::rt().ads().show("banner");
+}
+
+void Menu::show(engine::Phase phase) {
+  consoleLine(std::string("menu\tshow ") + (phase == engine::Phase::Will ? "will" : "did"));
+  physics().start();
+  if (phase != engine::Phase::Did || !state_) return;
+  const std::weak_ptr<TitleSceneState> ref = state_;
+  state_->player->collision.add(kMenuCollisionListener, [ref](const engine::CollisionEvent& e) {
+    if (auto s = ref.lock()) onLocalCollision(s, e);
+    return false;
+  });
+  engine::rt().enterFrame.add(kMenuFrameListener, [ref](const engine::FrameEvent&) {
+    if (auto s = ref.lock()) enterFrame(s);
+    return false;
+  });
+  state_->playButton->touch.add(kMenuPlayListener, [ref](const engine::TouchEvent& e) {
+    auto s = ref.lock();
+    return s ? startGame(s, e) : false;
+  });
+}
+
+void Menu::hide(engine::Phase phase) {
+  engine::Runtime& runtime = engine::rt();
+  if (phase == engine::Phase::Did) {
+    runtime.scenes().removeScene("menu");
+    return;
+  }
+  if (state_) {
+    state_->player->collision.remove(kMenuCollisionListener);
+    state_->playButton->touch.remove(kMenuPlayListener);
+  }
+  runtime.enterFrame.remove(kMenuFrameListener);
+  physics().stop();
+}
+
+void Menu::destroy() {
+  // Removed without its hide (a test, a tool): the frame listener must not outlive the scene.
+  if (engine::Runtime::exists()) engine::rt().enterFrame.remove(kMenuFrameListener);
+  state_.reset();
+}
+
+}  // namespace game
