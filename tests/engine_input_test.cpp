@@ -355,6 +355,11 @@ TEST(EngineOptions, ParsesEveryOption) {
   EXPECT_FALSE(plain->headless);
   EXPECT_EQ(plain->frames, -1);
   EXPECT_FALSE(plain->seed);
+
+  // Headless runs repeat exactly unless told otherwise.
+  const auto headless = parse({"--headless"}, &error);
+  ASSERT_TRUE(headless);
+  EXPECT_EQ(headless->seed, 1u);
 }
 
 TEST(EngineOptions, ErrorsNameTheOptionAndTheValue) {

@@ -216,7 +216,8 @@ std::string optionsHelp() {
          "  --device MODEL        the device model to report\n"
          "  --platform NAME       the platform name to report (default Linux)\n"
          "  --screen WxH          the screen's size in pixels (default 1136x640)\n"
-         "  --seed N              seed the random generator with N\n"
+         "  --seed N              seed the random generator with N (headless runs default to 1, so\n"
+         "                        that they repeat exactly; windowed runs seed from the clock)\n"
          "  --data-dir DIR        the documents folder\n"
          "  --assets DIR          the asset folder\n"
          "  --fullscreen          start in fullscreen (F11 toggles)\n"
@@ -337,6 +338,8 @@ std::optional<RuntimeOptions> parseOptions(int argc, char** argv, std::string* e
       return bad("unexpected argument " + inQuotes(arg));
     }
   }
+  // A headless run is a test, a replay or a tool: it must repeat exactly.
+  if (o.headless && !o.seed) o.seed = 1;
   return o;
 }
 
