@@ -714,6 +714,12 @@ int Runtime::run() {
       }
     }
     deliverExitOnce(systemEvents, impl_->exitDelivered);
+    // A request for a frame the run never reached would otherwise go unnoticed.
+    for (const auto* requests : {&options_.screenshots, &options_.dumps})
+      for (const auto& [f, path] : *requests)
+        if (f > frame_)
+          std::cerr << "'" << path << "' was not written: the run ended at frame " << frame_
+                    << ", before frame " << f << std::endl;
     return 0;
   } catch (const FatalError& e) {
     std::cerr << e.what() << std::endl;

@@ -106,7 +106,9 @@ void SceneManager::gotoScene(const std::string& name, Effect effect, int ms) {
     layer_->insert(next->view_);
     built_[name] = std::move(made);
     next->create();
-    next = getScene(name);  // create may have removed it again
+    // create may have removed the scene again, or made a move of its own: that one ends first too.
+    while (moving_) finishMove();
+    next = getScene(name);
     if (!next || name == current_) return;
   }
 
