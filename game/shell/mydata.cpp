@@ -39,6 +39,31 @@ std::optional<std::int64_t> wholeNumber(const nlohmann::json& value) {
   return std::nullopt;
 }
 
+/// Whether arrays and objects in `text` nest deeper than `limit`. Exact for valid JSON, and the parser stops
+/// at the first fault, so it never goes deeper than this finds. Counts without building anything: the
+/// parser's own stacks grow with the depth.
+bool nestedDeeperThan(std::string_view text, int limit) {
+  int depth = 0;
+  bool inString = false, escaped = false;
+  for (const char c : text) {
+    if (inString) {
+      if (escaped)
+        escaped = false;
+      else if (c == '\\')
+        escaped = true;
+      else if (c == '"')
+        inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) return true;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return false;
+}
+
 /// Moves a file that holds no settings aside so that the first-start record does not destroy it.
 void keepBadFile(const std::string& why) {
   std::string error;
@@ -86,15 +111,21 @@ std::optional<nlohmann::json> loadSettings() {
     }
     return std::nullopt;
   }
-  nlohmann::json decoded = nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false);
-  if (decoded.is_discarded()) {
-    keepBadFile("is not valid JSON");
+  std::string why;
+  std::optional<nlohmann::json> decoded = decodeSettings(*text, &why);
+  if (!decoded) keepBadFile(why);
+  return decoded;
+}
+
+std::optional<nlohmann::json> decodeSettings(std::string_view text, std::string* why) {
+  auto refuse = [&](const char* reason) -> std::optional<nlohmann::json> {
+    if (why) *why = reason;
     return std::nullopt;
-  }
-  if (!decoded.is_object()) {
-    keepBadFile("does not hold a JSON object");
-    return std::nullopt;
-  }
+  };
+  if (nestedDeeperThan(text, kMaxSettingsDepth)) return refuse("is nested too deeply");
+  nlohmann::json decoded = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+  if (decoded.is_discarded()) return refuse("is not valid JSON");
+  if (!decoded.is_object()) return refuse("does not hold a JSON object");
   return decoded;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // The shared game state and the settings file.
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -21,6 +23,11 @@ MyData& myData();
 bool saveSettings();
 /// The decoded settings file, or nothing when it is missing, does not decode or is not a JSON object.
 std::optional<nlohmann::json> loadSettings();
+/// The settings record a file's text holds: a JSON object nested at most `kMaxSettingsDepth` deep. Nothing,
+/// with the reason in `why`, for anything else.
+std::optional<nlohmann::json> decodeSettings(std::string_view text, std::string* why = nullptr);
+/// Deeper records are refused: copying and writing JSON recurse once per level.
+inline constexpr int kMaxSettingsDepth = 256;
 
 /// A whole-number setting, or `fallback` where it is missing or not a whole number.
 int settingInt(const char* key, int fallback);
