@@ -5,11 +5,14 @@ set -euo pipefail
 
 TUMBRA_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 TUMBRA_BUILD="${TUMBRA_BUILD:-$TUMBRA_ROOT/build}"
+TUMBRA_ASAN_BUILD="${TUMBRA_ASAN_BUILD:-$TUMBRA_ROOT/build-asan}"
+TUMBRA_FUZZ_BUILD="${TUMBRA_FUZZ_BUILD:-$TUMBRA_ROOT/build-fuzz}"
 
 tumbra_packages=(
   build-essential cmake pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
   libbox2d-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
+  clang-14 libclang-rt-14-dev
 )
 
 tumbra_install_missing() {
@@ -30,4 +33,23 @@ tumbra_build() {
     cmake -S "$TUMBRA_ROOT" -B "$TUMBRA_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo
   fi
   cmake --build "$TUMBRA_BUILD" -j"$(nproc)" "$@"
+}
+
+# Everything again under AddressSanitizer and UndefinedBehaviorSanitizer.
+tumbra_build_sanitized() {
+  if [ ! -f "$TUMBRA_ASAN_BUILD/CMakeCache.txt" ]; then
+    cmake -S "$TUMBRA_ROOT" -B "$TUMBRA_ASAN_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTUMBRA_SANITIZE=ON
+  fi
+  cmake --build "$TUMBRA_ASAN_BUILD" -j"$(nproc)" "$@"
+}
+
+# The libFuzzer targets of fuzz/, built with clang.
+tumbra_build_fuzzers() {
+  if [ ! -f "$TUMBRA_FUZZ_BUILD/CMakeCache.txt" ]; then
+    cmake -S "$TUMBRA_ROOT" -B "$TUMBRA_FUZZ_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTUMBRA_FUZZ=ON \
+      -DCMAKE_CXX_COMPILER=clang++-14
+  fi
+  local targets=()
+  for f in "$TUMBRA_ROOT"/fuzz/fuzz_*.cpp; do targets+=("$(basename "$f" .cpp)"); done
+  cmake --build "$TUMBRA_FUZZ_BUILD" -j"$(nproc)" --target "${targets[@]}" "$@"
 }
