@@ -2,6 +2,7 @@
 // What the level-complete, game-over and final screens share: their home button and the way they are
 // wired while on screen.
 #include <memory>
+#include <string>
 
 #include "engine/display.h"
 #include "engine/runtime.h"
