@@ -1,0 +1,188 @@
+// One frame of play of each level (delivery, timers, tweens, sprites, the frame update, the physics step and
+// the contact rules: the runtime's whole step, headless), beside a bare Box2D step of the same bodies, timed
+// frame by frame in turn so that a busy machine weighs on both alike. Goal: at most 1.3 times the bare step.
+//
+// The bare world mirrors the level's: the same boxes, types, densities, frictions, bounces, sensors, gravity
+// scales and positions, built when the level goes live. Before each bare step (unmeasured) it takes up the
+// bodies the level has added or removed since, and the velocities of the moving ones; a body that has drifted
+// more than a quarter of a unit from its twin is put back on it. So both step alike worlds the same number of
+// times.
+#include <benchmark/benchmark.h>
+#include <box2d/box2d.h>
+
+#include <cmath>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "bench_support.h"
+#include "engine/physics.h"
+
+namespace {
+
+constexpr float kDegreesPerRadian = 180.0f / b2_pi;
+constexpr float kDriftUnits = 0.25f;
+
+b2BodyType toBox2d(engine::BodyType t) {
+  switch (t) {
+    case engine::BodyType::Dynamic:
+      return b2_dynamicBody;
+    case engine::BodyType::Kinematic:
+      return b2_kinematicBody;
+    case engine::BodyType::Static:
+      break;
+  }
+  return b2_staticBody;
+}
+
+/// A bare Box2D world that follows the bodies of a scene's view.
+class BareMirror {
+ public:
+  BareMirror() : world_(b2Vec2(0, engine::kGravity)) {}
+
+  /// Adds the bodies new since the last call, drops the gone ones and matches velocities.
+  void sync(const engine::GroupPtr& view) {
+    ++generation_;
+    bench::forEachObject(view, [&](const engine::ObjectPtr& o) {
+      engine::Body* body = o->body();
+      if (!body || o->removed()) return;
+      auto it = twins_.find(o.get());
+      if (it == twins_.end() || it->second.object.lock() != o || it->second.body != body) {
+        if (it != twins_.end()) world_.DestroyBody(it->second.b2);
+        it = twins_.insert_or_assign(o.get(), Twin{o, body, create(*o, *body), 0}).first;
+      }
+      Twin& t = it->second;
+      t.seen = generation_;
+      follow(*o, *body, t.b2);
+    });
+    for (auto it = twins_.begin(); it != twins_.end();) {
+      if (it->second.seen != generation_) {
+        world_.DestroyBody(it->second.b2);
+        it = twins_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+
+  void step(float dt) { world_.Step(dt, 8, 3); }
+  std::size_t bodies() const { return twins_.size(); }
+
+ private:
+  struct Twin {
+    std::weak_ptr<engine::DisplayObject> object;
+    const engine::Body* body;
+    b2Body* b2;
+    std::uint64_t seen;
+  };
+
+  b2Body* create(const engine::DisplayObject& o, const engine::Body& body) {
+    b2BodyDef bd;
+    bd.type = toBox2d(body.type());
+    bd.position.Set(o.x / engine::kUnitsPerMetre, o.y / engine::kUnitsPerMetre);
+    bd.angle = o.rotation / kDegreesPerRadian;
+    bd.fixedRotation = body.isFixedRotation();
+    bd.gravityScale = body.gravityScale();
+    const auto [vx, vy] = body.linearVelocity();
+    bd.linearVelocity.Set(vx / engine::kUnitsPerMetre, vy / engine::kUnitsPerMetre);
+    b2Body* b = world_.CreateBody(&bd);
+    const engine::BoxShape box = body.box();
+    b2PolygonShape shape;
+    shape.SetAsBox(std::max(box.halfWidth / engine::kUnitsPerMetre, 0.5f * b2_linearSlop),
+                   std::max(box.halfHeight / engine::kUnitsPerMetre, 0.5f * b2_linearSlop),
+                   b2Vec2(box.x / engine::kUnitsPerMetre, box.y / engine::kUnitsPerMetre),
+                   box.angle / kDegreesPerRadian);
+    b2FixtureDef fd;
+    fd.shape = &shape;
+    fd.density = body.density();
+    fd.friction = body.friction();
+    fd.restitution = body.bounce();
+    fd.isSensor = body.isSensor();
+    b->CreateFixture(&fd);
+    return b;
+  }
+
+  static void follow(const engine::DisplayObject& o, const engine::Body& body, b2Body* b) {
+    if (b->GetFixtureList()->IsSensor() != body.isSensor()) b->GetFixtureList()->SetSensor(body.isSensor());
+    if (b->GetGravityScale() != body.gravityScale()) b->SetGravityScale(body.gravityScale());
+    if (b->IsFixedRotation() != body.isFixedRotation()) b->SetFixedRotation(body.isFixedRotation());
+    const b2Vec2 at(o.x / engine::kUnitsPerMetre, o.y / engine::kUnitsPerMetre);
+    const b2Vec2 d = b->GetPosition() - at;
+    const float angle = o.rotation / kDegreesPerRadian;
+    if (d.Length() * engine::kUnitsPerMetre > kDriftUnits || std::fabs(b->GetAngle() - angle) > 0.01f)
+      b->SetTransform(at, angle);
+    if (body.type() == engine::BodyType::Static) return;
+    const auto [vx, vy] = body.linearVelocity();
+    b->SetLinearVelocity(b2Vec2(vx / engine::kUnitsPerMetre, vy / engine::kUnitsPerMetre));
+  }
+
+  b2World world_;
+  std::unordered_map<const engine::DisplayObject*, Twin> twins_;
+  std::uint64_t generation_ = 0;
+};
+
+struct Samples {
+  std::vector<double> game, bare;
+};
+
+// One play of the level, each frame timed beside a bare step of its mirror.
+int playTimed(bench::LevelPlay& play, Samples& out, std::size_t* bodies, double* total) {
+  const float dt = 1.0f / static_cast<float>(play.rt().metrics().fps);
+  std::unique_ptr<BareMirror> mirror;
+  engine::GroupPtr view;
+  return play.play([&](auto&& stepOnce) {
+    if (!mirror) {
+      mirror = std::make_unique<BareMirror>();
+      view = play.rt().scenes().currentScene()->view();
+    }
+    mirror->sync(view);
+    *bodies = std::max(*bodies, mirror->bodies());
+    auto t0 = bench::Clock::now();
+    stepOnce();
+    const double g = bench::microsSince(t0);
+    t0 = bench::Clock::now();
+    mirror->step(dt);
+    const double b = bench::microsSince(t0);
+    out.game.push_back(g);
+    out.bare.push_back(b);
+    *total += g;
+  });
+}
+
+void report(benchmark::State& state, const std::string& prefix, const Samples& s) {
+  const double g50 = bench::percentile(s.game, 0.5), g99 = bench::percentile(s.game, 0.99);
+  const double b50 = bench::percentile(s.bare, 0.5), b99 = bench::percentile(s.bare, 0.99);
+  state.counters[prefix + "p50_us"] = g50;
+  state.counters[prefix + "p99_us"] = g99;
+  state.counters[prefix + "bare_p50_us"] = b50;
+  state.counters[prefix + "bare_p99_us"] = b99;
+  state.counters[prefix + "x_p50"] = b50 > 0 ? g50 / b50 : 0;
+  state.counters[prefix + "x_p99"] = b99 > 0 ? g99 / b99 : 0;
+}
+
+/// Each iteration: a fresh process state (the first play, with its loads), then a second play of the same
+/// inputs. The time column is the second play's frames.
+void BM_FrameOfPlay(benchmark::State& state) {
+  const int level = static_cast<int>(state.range(0));
+  Samples first, again;
+  std::size_t bodies = 0;
+  bool fromReplay = false;
+  int frames = 0;
+  for (auto _ : state) {
+    bench::QuietStdout quiet;
+    bench::LevelPlay play(level);
+    fromReplay = play.fromReplay();
+    double unused = 0, total = 0;
+    playTimed(play, first, &bodies, &unused);
+    frames = playTimed(play, again, &bodies, &total);
+    state.SetIterationTime(total / 1e6);
+  }
+  state.counters["frames"] = frames;
+  state.counters["bodies"] = static_cast<double>(bodies);
+  report(state, "", again);
+  report(state, "first_", first);
+  state.SetLabel(fromReplay ? "replay" : "scripted");
+}
+BENCHMARK(BM_FrameOfPlay)->DenseRange(1, 20)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
