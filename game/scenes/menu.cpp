@@ -241,6 +241,9 @@ void Menu::create() {
     def.box = s.offsetPlayersParams;
     def.density = kPlayerDensity;
     def.bounce = 0;
+    // The runner is pushed once and then left to the physics: with the world's default friction it would stop on
+    // the first bricks, at the screen's left edge, before it reaches the cake.
+    def.friction = 0;
     addBody(s, s.player, def);
   }
   s.player->body()->setGravityScale(kPlayerGravityScale);
