@@ -30,6 +30,10 @@ namespace {
 
 constexpr int kChannels = 16;
 constexpr int kFrequency = 44100;
+// Samples per device buffer. The decode-only device is never heard: a small buffer keeps SDL's drain wait at
+// close (two buffers) short, which every headless run pays at its end.
+constexpr int kDeviceChunk = 1024;
+constexpr int kDecoderChunk = 256;
 constexpr double kFallbackLengthMs = 1000;
 
 void consoleLine(const std::string& text) {
@@ -80,7 +84,7 @@ class MixerDevice {
       }
     }
     Mix_Init(MIX_INIT_MP3);
-    if (Mix_OpenAudio(kFrequency, AUDIO_S16SYS, 2, 1024) != 0) {
+    if (Mix_OpenAudio(kFrequency, AUDIO_S16SYS, 2, dummy ? kDecoderChunk : kDeviceChunk) != 0) {
       *error = Mix_GetError();
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
       return nullptr;
