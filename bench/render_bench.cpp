@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -13,6 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "assets.h"
+#include "bench_support.h"
+#include "display_internal.h"
 #include "engine/display.h"
 #include "engine/runtime.h"
 #include "render/asset_cache.h"
@@ -148,6 +152,173 @@ void BM_RenderScene(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderScene)->Unit(benchmark::kMillisecond);
 
+// The plain SDL side: every copy the renderer makes, worked out once beforehand (textures from the same kind
+// of cache, rectangles, angles, flips, alpha and blend modes placed as the renderer places them), so that
+// only SDL's own work is left to time.
+struct Copy {
+  SDL_Texture* texture = nullptr;  // null: a filled rectangle
+  SDL_Rect src{};
+  SDL_FRect dst{};
+  double angle = 0;
+  SDL_FPoint centre{};
+  bool turned = false;
+  SDL_RendererFlip flip = SDL_FLIP_NONE;
+  Uint8 alpha = 255;
+  SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+  SDL_Color colour{};
+};
+
+class PlainCopies {
+ public:
+  PlainCopies(const engine::Group& stage, const engine::ContentMetrics& m,
+              engine::detail::TextureCache& cache, int pw, int ph)
+      : cache_(cache), pw_(pw), ph_(ph) {
+    const auto lb = engine::detail::letterbox(m.cw, m.ch, pw, ph);
+    variant_ = engine::detail::imageVariant(lb.scale);
+    visit(stage, engine::detail::Affine{lb.scale, 0, 0, lb.scale, lb.offsetX, lb.offsetY}, 1.0f);
+  }
+
+  const std::vector<Copy>& copies() const { return copies_; }
+
+  static void draw(SDL_Renderer* r, const std::vector<Copy>& copies) {
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+    for (const Copy& c : copies) {
+      if (!c.texture) {
+        SDL_SetRenderDrawBlendMode(r, c.blend);
+        SDL_SetRenderDrawColor(r, c.colour.r, c.colour.g, c.colour.b, c.colour.a);
+        SDL_RenderFillRectF(r, &c.dst);
+        continue;
+      }
+      SDL_SetTextureAlphaMod(c.texture, c.alpha);
+      SDL_SetTextureBlendMode(c.texture, c.blend);
+      if (c.turned)
+        SDL_RenderCopyExF(r, c.texture, &c.src, &c.dst, c.angle, &c.centre, c.flip);
+      else if (c.flip != SDL_FLIP_NONE)
+        SDL_RenderCopyExF(r, c.texture, &c.src, &c.dst, 0.0, nullptr, c.flip);
+      else
+        SDL_RenderCopyF(r, c.texture, &c.src, &c.dst);
+    }
+    SDL_RenderFlush(r);
+  }
+
+ private:
+  static Uint8 byte(float v) { return v <= 0 ? 0 : v >= 1 ? 255 : static_cast<Uint8>(v * 255.0f + 0.5f); }
+  static float snap(float v) { return std::floor(v + 0.5f); }
+
+  void visit(const engine::DisplayObject& o, const engine::detail::Affine& parent, float parentAlpha) {
+    if (!o.isVisible) return;
+    const float alpha = parentAlpha * std::clamp(o.alpha, 0.0f, 1.0f);
+    if (alpha <= 0) return;
+    const engine::detail::Affine m = parent * engine::detail::localTransform(o);
+    using Type = engine::DisplayObject::Type;
+    const Box box{-o.anchorX * o.width, -o.anchorY * o.height, o.width, o.height};
+    switch (o.type()) {
+      case Type::Group:
+        for (const auto& child : static_cast<const engine::Group&>(o).children()) visit(*child, m, alpha);
+        break;
+      case Type::Image: {
+        const auto& t = cache_.image(static_cast<const engine::Image&>(o).path(), variant_);
+        texture(*t.texture, SDL_Rect{0, 0, t.texture->width, t.texture->height}, box, m, alpha);
+        break;
+      }
+      case Type::Sprite: {
+        const auto& s = static_cast<const engine::Sprite&>(o);
+        const engine::FrameGrid& grid = s.sheet()->grid();
+        const auto& t = cache_.image(s.sheet()->path(), variant_);
+        const int columns =
+            std::max(1, static_cast<int>(std::lround(t.texture->width / t.unitX)) / grid.width);
+        const int frame = std::clamp(s.frame(), 1, std::max(1, grid.numFrames)) - 1;
+        const SDL_Rect src{static_cast<int>(std::lround(frame % columns * grid.width * t.unitX)),
+                           static_cast<int>(std::lround(frame / columns * grid.height * t.unitY)),
+                           static_cast<int>(std::lround(grid.width * t.unitX)),
+                           static_cast<int>(std::lround(grid.height * t.unitY))};
+        texture(*t.texture, src, box, m, alpha);
+        break;
+      }
+      case Type::Text: {
+        const auto& text = static_cast<const engine::Text&>(o);
+        const float pixels = std::sqrt(std::fabs(m.a * m.d - m.b * m.c));
+        const std::uint32_t rgb = std::uint32_t{byte(text.fill.r)} << 16 |
+                                  std::uint32_t{byte(text.fill.g)} << 8 | byte(text.fill.b);
+        const auto* t = cache_.text(text.text(), text.font(),
+                                    engine::detail::fontPixelSize(text.fontSize() * pixels), rgb);
+        if (t)
+          texture(*t, SDL_Rect{0, 0, t->width, t->height}, box, m,
+                  alpha * std::clamp(text.fill.a, 0.0f, 1.0f));
+        break;
+      }
+      case Type::Rect: {
+        const auto& r = static_cast<const engine::Rect&>(o);
+        const Uint8 a = byte(alpha * std::clamp(r.fill.a, 0.0f, 1.0f));
+        if (a == 0 || !onScreen(box, m)) break;
+        Copy c;
+        c.dst = axisRect(box, m);
+        c.blend = a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+        c.colour = SDL_Color{byte(r.fill.r), byte(r.fill.g), byte(r.fill.b), a};
+        copies_.push_back(c);
+        break;
+      }
+    }
+  }
+
+  struct Box {
+    float x0, y0, w, h;
+  };
+
+  static SDL_FRect axisRect(const Box& box, const engine::detail::Affine& m) {
+    const float x0 = snap(m.a * box.x0 + m.tx), x1 = snap(m.a * (box.x0 + box.w) + m.tx);
+    const float y0 = snap(m.d * box.y0 + m.ty), y1 = snap(m.d * (box.y0 + box.h) + m.ty);
+    return SDL_FRect{std::min(x0, x1), std::min(y0, y1), std::fabs(x1 - x0), std::fabs(y1 - y0)};
+  }
+
+  bool onScreen(const Box& box, const engine::detail::Affine& m) const {
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (float x : {box.x0, box.x0 + box.w})
+      for (float y : {box.y0, box.y0 + box.h}) {
+        float px, py;
+        m.apply(x, y, &px, &py);
+        x0 = std::min(x0, px), y0 = std::min(y0, py), x1 = std::max(x1, px), y1 = std::max(y1, py);
+      }
+    return x1 > 0 && x0 < pw_ && y1 > 0 && y0 < ph_;
+  }
+
+  void texture(const engine::detail::Texture& t, const SDL_Rect& src, const Box& box,
+               const engine::detail::Affine& m, float alpha) {
+    const Uint8 a = byte(alpha);
+    if (a == 0 || box.w <= 0 || box.h <= 0 || !onScreen(box, m)) return;
+    Copy c;
+    c.texture = t.texture;
+    c.src = src;
+    c.alpha = a;
+    c.blend = t.opaque && a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    if (std::fabs(m.b) < 1e-6f && std::fabs(m.c) < 1e-6f) {
+      c.dst = axisRect(box, m);
+      c.flip = static_cast<SDL_RendererFlip>((m.a < 0 ? SDL_FLIP_HORIZONTAL : 0) |
+                                             (m.d < 0 ? SDL_FLIP_VERTICAL : 0));
+    } else {
+      const float sx = std::hypot(m.a, m.b), sy = std::hypot(m.c, m.d);
+      const bool mirroredY = m.a * m.d - m.b * m.c < 0;
+      c.turned = true;
+      c.dst = SDL_FRect{m.tx + box.x0 * sx, m.ty + box.y0 * sy, box.w * sx, box.h * sy};
+      c.centre = SDL_FPoint{-box.x0 * sx, -box.y0 * sy};
+      if (mirroredY) {
+        c.dst.y = m.ty - (box.y0 + box.h) * sy;
+        c.centre.y = (box.y0 + box.h) * sy;
+        c.flip = SDL_FLIP_VERTICAL;
+      }
+      c.angle = std::atan2(m.b, m.a) * 57.29577951308232;
+    }
+    copies_.push_back(c);
+  }
+
+  engine::detail::TextureCache& cache_;
+  int pw_, ph_;
+  const char* variant_ = "";
+  std::vector<Copy> copies_;
+};
+
 // The same textures copied to the same rectangles with no display list: what SDL itself costs.
 void BM_PlainSdlScene(benchmark::State& state) {
   Scene scene;
@@ -156,71 +327,9 @@ void BM_PlainSdlScene(benchmark::State& state) {
   SDL_Renderer* r = SDL_CreateSoftwareRenderer(target);
   {
     engine::detail::TextureCache cache(r, false);
-    const auto lb = engine::detail::letterbox(kContentWidth, kContentHeight, kPixelWidth, kPixelHeight);
-    struct Copy {
-      SDL_Texture* texture;
-      SDL_Rect src;
-      SDL_FRect dst;
-      double angle;
-      SDL_RendererFlip flip;
-      Uint8 alpha;
-      SDL_BlendMode blend;
-    };
-    std::vector<Copy> copies;
-    const auto place = [&](const engine::DisplayObject& o, float ox, float oy) {
-      const float w = o.width * std::fabs(o.xScale) * lb.scale, h = o.height * std::fabs(o.yScale) * lb.scale;
-      return SDL_FRect{lb.offsetX + (ox + o.x) * lb.scale - o.anchorX * w,
-                       lb.offsetY + (oy + o.y) * lb.scale - o.anchorY * h, w, h};
-    };
-    const auto visit = [&](const engine::DisplayObject& o, float ox, float oy) {
-      Copy c{};
-      c.dst = place(o, ox, oy);
-      c.angle = o.rotation;
-      c.flip = o.xScale < 0 ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE;
-      c.alpha = static_cast<Uint8>(o.alpha * 255 + 0.5f);
-      const engine::detail::Texture* t = nullptr;
-      if (o.type() == engine::DisplayObject::Type::Image) {
-        t = cache.image(static_cast<const engine::Image&>(o).path(), "@2x").texture;
-        c.src = SDL_Rect{0, 0, t->width, t->height};
-      } else if (o.type() == engine::DisplayObject::Type::Sprite) {
-        const auto& s = static_cast<const engine::Sprite&>(o);
-        const auto& img = cache.image(s.sheet()->path(), "@2x");
-        t = img.texture;
-        const int w = static_cast<int>(44 * img.unitX), h = static_cast<int>(63 * img.unitY);
-        c.src = SDL_Rect{(s.frame() - 1) * w, 0, w, h};
-      } else if (o.type() == engine::DisplayObject::Type::Text) {
-        const auto& text = static_cast<const engine::Text&>(o);
-        const auto byte = [](float v) { return static_cast<std::uint32_t>(v * 255 + 0.5f); };
-        const std::uint32_t rgb = byte(text.fill.r) << 16 | byte(text.fill.g) << 8 | byte(text.fill.b);
-        t = cache.text(text.text(), text.font(), static_cast<int>(std::lround(text.fontSize() * lb.scale)),
-                       rgb);
-        c.src = SDL_Rect{0, 0, t->width, t->height};
-      }
-      c.texture = t->texture;
-      c.blend = t->opaque && c.alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
-      copies.push_back(c);
-    };
-    for (const auto& top : scene.stage->children()) {
-      if (top->type() == engine::DisplayObject::Type::Group) {
-        for (const auto& o : static_cast<const engine::Group&>(*top).children()) visit(*o, top->x, top->y);
-      } else {
-        visit(*top, 0, 0);
-      }
-    }
-    for (auto _ : state) {
-      SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-      SDL_RenderClear(r);
-      for (const auto& c : copies) {
-        SDL_SetTextureAlphaMod(c.texture, c.alpha);
-        SDL_SetTextureBlendMode(c.texture, c.blend);
-        if (c.angle == 0 && c.flip == SDL_FLIP_NONE)
-          SDL_RenderCopyF(r, c.texture, &c.src, &c.dst);
-        else
-          SDL_RenderCopyExF(r, c.texture, &c.src, &c.dst, c.angle, nullptr, c.flip);
-      }
-      SDL_RenderFlush(r);
-    }
-    state.counters["objects"] = static_cast<double>(copies.size());
+    const PlainCopies plain(*scene.stage, metrics(), cache, kPixelWidth, kPixelHeight);
+    for (auto _ : state) PlainCopies::draw(r, plain.copies());
+    state.counters["objects"] = static_cast<double>(plain.copies().size());
     state.SetLabel("plain SDL copies");
   }
   SDL_DestroyRenderer(r);
@@ -250,5 +359,83 @@ void BM_RenderLevel7(benchmark::State& state) {
   fs::remove_all(dataDir, ec);
 }
 BENCHMARK(BM_RenderLevel7)->Unit(benchmark::kMillisecond);
+
+// The busiest level (the most display objects on the stage once it is live), drawn at 1136 x 640 by the
+// engine's renderer and by plain SDL copies of the same textures at the same places, in turn, frame by frame.
+// Goal: at most 1.3 times the plain copies.
+void BM_DrawBusiestLevel(benchmark::State& state) {
+  const auto dataDir = fs::temp_directory_path() / ("tumbra-render-bench-data-" + std::to_string(getpid()));
+  engine::RuntimeOptions options;
+  options.headless = true;
+  options.silentAudio = true;
+  options.dataDir = dataDir.string();
+  {
+    bench::QuietStdout quiet;
+    engine::Runtime runtime(options);
+    game::bootGame(runtime);
+    runtime.steps(30);
+    auto& scenes = runtime.scenes();
+    auto countObjects = [&] {
+      int n = 0;
+      bench::forEachObject(runtime.stage(), [&](const engine::ObjectPtr& o) { n += o->isVisible ? 1 : 0; });
+      return n;
+    };
+    auto show = [&](int level) {
+      const std::string name = "level" + std::to_string(level);
+      scenes.gotoScene(name, engine::Effect::CrossFade, 333);
+      for (int i = 0; i < 600 && (scenes.isMoving() || scenes.currentSceneName() != name); ++i)
+        runtime.step();
+      runtime.steps(30);  // at rest: the countdown running, the player standing
+    };
+    auto leave = [&](int level) {
+      scenes.gotoScene("menu");
+      runtime.step();
+      scenes.removeScene("level" + std::to_string(level));
+      runtime.step();
+    };
+    int busiest = 1, most = 0;
+    for (int level = 1; level <= 20; ++level) {
+      show(level);
+      if (const int n = countObjects(); n > most) most = n, busiest = level;
+      leave(level);
+    }
+    show(busiest);
+
+    auto renderer = engine::detail::Renderer::createSoftware(kPixelWidth, kPixelHeight);
+    renderer->draw(*runtime.stage(), runtime.metrics());  // loads the textures
+    SDL_Surface* target =
+        SDL_CreateRGBSurfaceWithFormat(0, kPixelWidth, kPixelHeight, 32, SDL_PIXELFORMAT_RGB888);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(target);
+    {
+      engine::detail::TextureCache cache(r, false);
+      const PlainCopies plain(*runtime.stage(), runtime.metrics(), cache, kPixelWidth, kPixelHeight);
+      PlainCopies::draw(r, plain.copies());
+      double engineMs = 0, plainMs = 0;
+      for (auto _ : state) {
+        auto t0 = bench::Clock::now();
+        renderer->draw(*runtime.stage(), runtime.metrics());
+        const double e = bench::microsSince(t0) / 1000.0;
+        t0 = bench::Clock::now();
+        PlainCopies::draw(r, plain.copies());
+        plainMs += bench::microsSince(t0) / 1000.0;
+        engineMs += e;
+        state.SetIterationTime(e / 1000.0);
+      }
+      const double n = static_cast<double>(state.iterations());
+      state.counters["level"] = busiest;
+      state.counters["objects"] = most;
+      state.counters["copies"] = static_cast<double>(plain.copies().size());
+      state.counters["engine_ms"] = engineMs / n;
+      state.counters["sdl_ms"] = plainMs / n;
+      state.counters["x"] = plainMs > 0 ? engineMs / plainMs : 0;
+      state.SetLabel("level" + std::to_string(busiest));
+    }
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(target);
+  }
+  std::error_code ec;
+  fs::remove_all(dataDir, ec);
+}
+BENCHMARK(BM_DrawBusiestLevel)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
