@@ -1,0 +1,470 @@
+// soak: enters levels again and again in one headless process and checks that nothing piles up.
+//
+// Each entry starts on level select, taps the level's button, walks and jumps a little, then leaves by the
+// next way out in turn: the back key, the pause overlay's exit button, the countdown running out, a fall
+// below the screen, a win (the runner placed on each sweet in turn, then on the exit). Then it goes back to
+// level select. There, once the level has gone, the engine's counts of live display objects, bodies, timers,
+// tweens and listeners must be the same after every level; and resident memory may grow by less than
+// --max-growth-mb after the first --warm-up entries.
+//
+// Usage: soak [--entries N] [--warm-up N] [--max-growth-mb MB] [--data-dir DIR]
+// Exit code 0 when every check held, 1 otherwise. See docs/hardening.md.
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/runtime.h"
+#include "level/level_scene.h"
+#include "level/tags.h"
+#include "shell/config.h"
+#include "shell/main.h"
+#include "shell/mydata.h"
+
+namespace {
+
+// Under AddressSanitizer freed memory is held back on purpose, so resident memory says nothing about leaks
+// (LeakSanitizer reports those instead).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kMemoryMeaningful = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kMemoryMeaningful = false;
+#else
+constexpr bool kMemoryMeaningful = true;
+#endif
+#else
+constexpr bool kMemoryMeaningful = true;
+#endif
+
+/// The ways out, in turn; a level can also end by itself while the soak walks and jumps (an enemy or a fall),
+/// and a win tried can be lost to a monster on the way.
+enum class Way { Back, OverlayExit, TimeUp, Fall, Win, EndedWhilePlaying, WinLost };
+constexpr Way kWays[] = {Way::Back, Way::OverlayExit, Way::TimeUp, Way::Fall, Way::Win};
+constexpr int kWayCount = 5;
+constexpr int kOutcomeCount = 7;
+
+const char* nameOf(Way way) {
+  switch (way) {
+    case Way::Back:
+      return "back key";
+    case Way::OverlayExit:
+      return "pause overlay's exit";
+    case Way::TimeUp:
+      return "time up";
+    case Way::Fall:
+      return "fall";
+    case Way::Win:
+      return "win";
+    case Way::EndedWhilePlaying:
+      return "enemy or fall while playing";
+    case Way::WinLost:
+      return "win lost on the way";
+  }
+  return "";
+}
+
+/// Where each way out leads.
+std::string destinationOf(Way way, int level) {
+  switch (way) {
+    case Way::Back:
+    case Way::OverlayExit:
+      return "menu";
+    case Way::TimeUp:
+    case Way::Fall:
+    case Way::EndedWhilePlaying:
+    case Way::WinLost:
+      return "gameover";
+    case Way::Win:
+      return level == 20 ? "TheEnd" : "nextlevel";
+  }
+  return "";
+}
+
+double residentMb() {
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+bool operator==(const engine::EngineCounts& a, const engine::EngineCounts& b) {
+  return a.displayObjects == b.displayObjects && a.bodies == b.bodies && a.timers == b.timers &&
+         a.tweens == b.tweens && a.listeners == b.listeners;
+}
+
+std::string describe(const engine::EngineCounts& c) {
+  return std::to_string(c.displayObjects) + " display objects, " + std::to_string(c.bodies) + " bodies, " +
+         std::to_string(c.timers) + " timers, " + std::to_string(c.tweens) + " tweens, " +
+         std::to_string(c.listeners) + " listeners";
+}
+
+class Soak {
+ public:
+  explicit Soak(const std::filesystem::path& dataDir) {
+    nlohmann::json settings = game::firstStartSettings();
+    settings["unlockedLevels"] = 20;
+    std::ofstream(dataDir / "settings.json") << settings.dump();
+    engine::RuntimeOptions options;
+    options.headless = true;
+    options.silentAudio = true;
+    options.seed = 1;
+    options.dataDir = dataDir.string();
+    runtime_ = std::make_unique<engine::Runtime>(std::move(options));
+    game::bootGame(*runtime_);
+  }
+
+  engine::Runtime& rt() { return *runtime_; }
+  std::int64_t frames() const { return runtime_->frame(); }
+
+  /// Steps until `done` holds; false after `limit` frames.
+  bool stepUntil(const std::function<bool()>& done, int limit) {
+    for (int i = 0; i < limit; ++i) {
+      if (done()) return true;
+      runtime_->step();
+    }
+    return done();
+  }
+  /// Steps until `scene` is shown and no move is under way; false after a minute of game time (the countdown
+  /// alone runs for forty seconds).
+  bool settledOn(const std::string& scene) {
+    return stepUntil([&] { return rt().scenes().currentSceneName() == scene && !rt().scenes().isMoving(); },
+                     60 * fps());
+  }
+  int fps() const { return runtime_->metrics().fps; }
+  int framesFor(int ms) const { return ms * fps() / 1000 + 1; }
+
+  void tap(float x, float y) {
+    rt().queueTouch(1, x, y, engine::TouchPhase::Began);
+    rt().steps(3);
+    rt().queueTouch(1, x, y, engine::TouchPhase::Ended);
+    rt().step();
+  }
+  void key(const char* name, const char* phase) { rt().queueKey(name, phase); }
+
+  std::shared_ptr<game::LevelSceneState> level() {
+    auto* scene = dynamic_cast<game::LevelScene*>(rt().scenes().currentScene());
+    return scene ? scene->state() : nullptr;
+  }
+
+  /// Level select, with no level scene left; gives false with `why` when it does not come.
+  bool toLevelSelect(std::string* why) {
+    if (rt().scenes().currentSceneName() != "levelselect") rt().scenes().gotoScene("levelselect");
+    if (!settledOn("levelselect")) {
+      *why = "level select did not come";
+      return false;
+    }
+    auto levelsLeft = [&] {
+      for (const auto& [name, scene] : rt().scenes().scenes())
+        if (name.starts_with("level") && name != "levelselect") return true;
+      return false;
+    };
+    if (!stepUntil([&] { return !levelsLeft(); }, 10 * fps())) {
+      *why = "a level scene stayed after the level was left";
+      return false;
+    }
+    // Scenes removed on the way are let go at the scene manager's next update.
+    rt().steps(2);
+    return true;
+  }
+
+  /// Taps level `n`'s button and plays a little; false with `why` when the level does not start.
+  bool enter(int n, int entry, std::string* why) {
+    const engine::ContentMetrics& m = rt().metrics();
+    const int c = (n - 1) % 5, r = (n - 1) / 5;
+    tap(m.cx - 120 + 60.0f * c, m.cy - 52.5f + 55.0f * r);
+    if (!stepUntil([&] { return rt().keys.has("onKeyEvent") && !rt().scenes().isMoving(); }, 10 * fps())) {
+      *why = "level " + std::to_string(n) + " did not start";
+      return false;
+    }
+    // A few inputs that differ from entry to entry: walk one way, jump, stop.
+    const char* dir = entry % 2 ? "left" : "right";
+    key(dir, "down");
+    rt().steps(5 + entry % 17);
+    key("up", "down");
+    rt().step();
+    key("up", "up");
+    rt().steps(10 + entry % 13);
+    key(dir, "up");
+    rt().step();
+    return true;
+  }
+
+  /// Leaves the running level by `way` (or as it ended by itself); false with `why` when it does not lead
+  /// where it should. `outcome` says how it was left.
+  bool leave(Way way, int n, Way* outcome, std::string* why) {
+    auto l = level();
+    if (!l) {
+      *why = "no level running";
+      return false;
+    }
+    if (l->ended || l->failed) way = Way::EndedWhilePlaying;
+    const engine::ContentMetrics& m = rt().metrics();
+    switch (way) {
+      case Way::Back:
+        key("back", "down");
+        rt().step();
+        key("back", "up");
+        break;
+      case Way::OverlayExit:
+        tap(m.vw - 40, 25);
+        rt().steps(framesFor(600));
+        tap(m.cx, 235);
+        break;
+      case Way::TimeUp:
+        // Nothing more: the runner stands until the countdown ends.
+        break;
+      case Way::Fall:
+        if (!l->ended) l->player->y = m.ch + 100;
+        break;
+      case Way::Win:
+        if (!win(l)) {
+          if (!l->ended && !l->failed) {
+            *why = "level " + std::to_string(n) +
+                   " could not be won: " + std::to_string(l->items ? l->items->numChildren() : 0) +
+                   " sweets left";
+            return false;
+          }
+          way = Way::WinLost;
+        }
+        break;
+      case Way::EndedWhilePlaying:
+      case Way::WinLost:
+        break;
+    }
+    *outcome = way;
+    const std::string to = destinationOf(way, n);
+    if (!settledOn(to)) {
+      *why = std::string("leaving level ") + std::to_string(n) + " by the " + nameOf(way) +
+             " did not lead to " + to + " (" + rt().scenes().currentSceneName() + " instead)";
+      return false;
+    }
+    return true;
+  }
+
+ private:
+  /// Every enemy of the level as built: monsters, snakes, spikes.
+  static void enemiesIn(const engine::DisplayObject& o, std::vector<const engine::DisplayObject*>& out) {
+    const game::ObjectTags* t = game::tagsOf(&o);
+    if (t && t->type == "enemy") out.push_back(&o);
+    if (o.type() == engine::DisplayObject::Type::Group)
+      for (const auto& child : static_cast<const engine::Group&>(o).children()) enemiesIn(*child, out);
+  }
+
+  /// Waits, as a player would, until no enemy is within a runner's size of the target; false when none
+  /// moves away within a few seconds.
+  bool clearOfEnemies(game::LevelSceneState& l, const engine::DisplayObject& target) {
+    const engine::Bounds p = l.player->contentBounds();
+    // Centred on the target, the runner reaches half its size beyond it; enemies move a little per frame.
+    const float marginX = (p.xMax - p.xMin) / 2 + 4, marginY = (p.yMax - p.yMin) / 2 + 4;
+    return stepUntil(
+        [&] {
+          if (l.ended) return true;
+          std::vector<const engine::DisplayObject*> enemies;
+          enemiesIn(*l.sceneGroup, enemies);
+          const engine::Bounds t = target.contentBounds();
+          for (const engine::DisplayObject* e : enemies) {
+            const engine::Bounds b = e->contentBounds();
+            if (b.xMax > t.xMin - marginX && b.xMin < t.xMax + marginX && b.yMax > t.yMin - marginY &&
+                b.yMin < t.yMax + marginY)
+              return false;
+          }
+          return true;
+        },
+        5 * fps());
+  }
+
+  /// Places the runner on the object for one physics step, so that their contact begins, then back where it
+  /// started from, away from the monsters.
+  void touchOnce(game::LevelSceneState& l, const engine::DisplayObject& target, float homeX, float homeY) {
+    const engine::Bounds t = target.contentBounds();
+    const engine::Bounds p = l.player->contentBounds();
+    l.player->x += (t.xMin + t.xMax) / 2 - (p.xMin + p.xMax) / 2;
+    l.player->y += (t.yMin + t.yMax) / 2 - (p.yMin + p.yMax) / 2;
+    if (engine::Body* body = l.player->body()) body->setLinearVelocity(0, 0);
+    rt().step();
+    if (l.ended) return;
+    l.player->x = homeX;
+    l.player->y = homeY;
+    if (engine::Body* body = l.player->body()) body->setLinearVelocity(0, 0);
+    rt().step();
+  }
+
+  /// Eats every sweet, then takes the lit exit.
+  bool win(const std::shared_ptr<game::LevelSceneState>& l) {
+    const auto& sounds = rt().audio().history();
+    const std::size_t heard = sounds.size();
+    const float homeX = l->player->x, homeY = l->player->y;
+    for (int tries = 0; l->items && l->items->numChildren() > 0 && tries < 200 && !l->ended; ++tries) {
+      const engine::DisplayObject& item = *l->items->children()[tries % l->items->numChildren()];
+      if (clearOfEnemies(*l, item)) touchOnce(*l, item, homeX, homeY);
+    }
+    if (!stepUntil([&] { return l->exitCreated || l->ended; }, 5 * fps())) return false;
+    const engine::DisplayObject* exit =
+        l->exitBody ? static_cast<const engine::DisplayObject*>(l->exitBody.get()) : l->exit.get();
+    for (int tries = 0; exit && !l->ended && tries < 20; ++tries)
+      if (clearOfEnemies(*l, *exit)) touchOnce(*l, *exit, homeX, homeY);
+    // The exit's rule starts the win sound; an enemy's starts another.
+    return l->ended &&
+           std::any_of(sounds.begin() + static_cast<std::ptrdiff_t>(heard), sounds.end(),
+                       [](const engine::Audio::Played& p) { return p.path == "audio/winSound.mp3"; });
+  }
+
+  std::unique_ptr<engine::Runtime> runtime_;
+};
+
+struct Args {
+  int entries = 10000;
+  int warmUp = 100;
+  double maxGrowthMb = 2;
+  std::string dataDir;
+};
+
+bool parseArgs(int argc, char** argv, Args* a) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+    const char* v = nullptr;
+    if (arg == "--entries" && (v = value()))
+      a->entries = std::atoi(v);
+    else if (arg == "--warm-up" && (v = value()))
+      a->warmUp = std::atoi(v);
+    else if (arg == "--max-growth-mb" && (v = value()))
+      a->maxGrowthMb = std::atof(v);
+    else if (arg == "--data-dir" && (v = value()))
+      a->dataDir = v;
+    else
+      return false;
+  }
+  return a->entries > 0 && a->warmUp >= 0 && a->warmUp < a->entries;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Args args;
+  if (!parseArgs(argc, argv, &args)) {
+    std::fprintf(stderr,
+                 "usage: soak [--entries N] [--warm-up N] [--max-growth-mb MB] [--data-dir DIR]\n"
+                 "  (the warm-up must be shorter than the entries)\n");
+    return 2;
+  }
+  std::filesystem::path dataDir = args.dataDir;
+  bool scratch = false;
+  if (dataDir.empty()) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tumbra-soak-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+      std::perror("soak: cannot make a scratch folder");
+      return 1;
+    }
+    dataDir = pattern;
+    scratch = true;
+  }
+  std::filesystem::create_directories(dataDir);
+
+  // The game's console lines go nowhere: ten thousand levels say a lot. The report goes to the real output.
+  std::fflush(stdout);
+  const int console = dup(STDOUT_FILENO);
+  if (const int devNull = ::open("/dev/null", O_WRONLY); devNull >= 0) {
+    dup2(devNull, STDOUT_FILENO);
+    ::close(devNull);
+  }
+  const auto started = std::chrono::steady_clock::now();
+  int failures = 0;
+  std::string failure;
+  std::vector<int> byWay(kOutcomeCount, 0);
+  double rssAtWarmUp = 0, rssPeak = 0;
+  engine::EngineCounts base{};
+  int countMismatches = 0;
+  std::string firstMismatch;
+  std::int64_t frames = 0;
+  std::size_t sounds = 0;
+  const int countsFrom = std::min(20, args.warmUp);
+  {
+    Soak soak(dataDir);
+    std::string why;
+    if (!soak.settledOn("menu")) {
+      failure = "the title screen did not come";
+      ++failures;
+    }
+    for (int entry = 0; entry < args.entries && failures == 0; ++entry) {
+      const int n = entry % 20 + 1;
+      // Every fifth entry a different way: each level meets each way out over a hundred entries.
+      const Way way = kWays[(entry + entry / 20) % kWayCount];
+      if (!soak.toLevelSelect(&why)) {
+        failure = why;
+        ++failures;
+        break;
+      }
+      const engine::EngineCounts now = soak.rt().counts();
+      // The first round of the twenty levels makes every screen that level select keeps; from then on the
+      // counts there must not move.
+      if (entry == countsFrom) {
+        base = now;
+      } else if (entry > countsFrom && !(now == base)) {
+        if (countMismatches++ == 0)
+          firstMismatch =
+              "after entry " + std::to_string(entry) + ": " + describe(now) + " instead of " + describe(base);
+      }
+      if (entry == args.warmUp) rssAtWarmUp = residentMb();
+      if (entry >= args.warmUp) rssPeak = std::max(rssPeak, residentMb());
+      Way outcome = way;
+      if (!soak.enter(n, entry, &why) || !soak.leave(way, n, &outcome, &why)) {
+        failure = "entry " + std::to_string(entry) + ": " + why;
+        ++failures;
+        break;
+      }
+      ++byWay[static_cast<int>(outcome)];
+    }
+    std::string ignored;
+    if (failures == 0 && !soak.toLevelSelect(&ignored)) ++failures;
+    rssPeak = std::max(rssPeak, residentMb());
+    frames = soak.frames();
+    sounds = soak.rt().audio().history().size();
+  }
+  std::cout.flush();
+  std::fflush(stdout);
+  dup2(console, STDOUT_FILENO);
+  ::close(console);
+  if (scratch) std::filesystem::remove_all(dataDir);
+
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  const double growth = rssPeak - rssAtWarmUp;
+  std::printf("soak: %d entries in %.1f s (%lld frames, %.0f frames/s)\n", args.entries, seconds,
+              static_cast<long long>(frames), static_cast<double>(frames) / seconds);
+  // The audio history keeps every play request (for tests): part of what grows.
+  std::printf("  sounds played: %zu\n", sounds);
+  for (int w = 0; w < kOutcomeCount; ++w)
+    std::printf("  left by %s: %d\n", nameOf(static_cast<Way>(w)), byWay[w]);
+  std::printf("  counts on level select from entry %d on: %s\n", countsFrom, describe(base).c_str());
+  if (kMemoryMeaningful)
+    std::printf(
+        "  resident memory: %.2f MB after %d entries, peak %.2f MB after: growth %.2f MB (limit %.2f)\n",
+        rssAtWarmUp, args.warmUp, rssPeak, growth, args.maxGrowthMb);
+  else
+    std::printf("  resident memory: not checked under AddressSanitizer (LeakSanitizer checks leaks)\n");
+
+  bool ok = failures == 0;
+  if (failures) std::printf("FAILED: %s\n", failure.c_str());
+  if (countMismatches) {
+    std::printf("FAILED: the counts changed after %d levels; first %s\n", countMismatches,
+                firstMismatch.c_str());
+    ok = false;
+  }
+  if (kMemoryMeaningful && growth >= args.maxGrowthMb) {
+    std::printf("FAILED: resident memory grew by %.2f MB after the warm-up\n", growth);
+    ok = false;
+  }
+  return ok ? 0 : 1;
+}
