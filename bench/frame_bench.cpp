@@ -3,10 +3,13 @@
 // frame by frame in turn so that a busy machine weighs on both alike. Goal: at most 1.3 times the bare step.
 //
 // The bare world mirrors the level's: the same boxes, types, densities, frictions, bounces, sensors, gravity
-// scales and positions, built when the level goes live. Before each bare step (unmeasured) it takes up the
-// bodies the level has added or removed since, and the velocities of the moving ones; a body that has drifted
-// more than a quarter of a unit from its twin is put back on it. So both step alike worlds the same number of
-// times.
+// scales and positions, built when the level goes live. Before each bare step it takes up the bodies the
+// level has added or removed since, and the velocities of the moving ones; a static body the game has moved
+// (the items bob, a broken brick shakes the blocks), or a moving one that has drifted more than a quarter of
+// a unit from its twin, is put where its twin is. So both step alike worlds the same number of times.
+//
+// Those moves are what a game written on bare Box2D would do too (SetTransform, a broad-phase update each).
+// They are timed apart: "bare" is the step alone, "bare_moves" the step and the moves of that frame.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
@@ -40,9 +43,11 @@ class BareMirror {
  public:
   BareMirror() : world_(b2Vec2(0, engine::kGravity)) {}
 
-  /// Adds the bodies new since the last call, drops the gone ones and matches velocities.
-  void sync(const engine::GroupPtr& view) {
+  /// Adds the bodies new since the last call, drops the gone ones and matches velocities. Gives the
+  /// microseconds spent moving bodies.
+  double sync(const engine::GroupPtr& view) {
     ++generation_;
+    movesUs_ = 0;
     bench::forEachObject(view, [&](const engine::ObjectPtr& o) {
       engine::Body* body = o->body();
       if (!body || o->removed()) return;
@@ -63,6 +68,7 @@ class BareMirror {
         ++it;
       }
     }
+    return movesUs_;
   }
 
   void step(float dt) { world_.Step(dt, 8, 3); }
@@ -102,15 +108,21 @@ class BareMirror {
     return b;
   }
 
-  static void follow(const engine::DisplayObject& o, const engine::Body& body, b2Body* b) {
+  void follow(const engine::DisplayObject& o, const engine::Body& body, b2Body* b) {
     if (b->GetFixtureList()->IsSensor() != body.isSensor()) b->GetFixtureList()->SetSensor(body.isSensor());
     if (b->GetGravityScale() != body.gravityScale()) b->SetGravityScale(body.gravityScale());
     if (b->IsFixedRotation() != body.isFixedRotation()) b->SetFixedRotation(body.isFixedRotation());
     const b2Vec2 at(o.x / engine::kUnitsPerMetre, o.y / engine::kUnitsPerMetre);
     const b2Vec2 d = b->GetPosition() - at;
     const float angle = o.rotation / kDegreesPerRadian;
-    if (d.Length() * engine::kUnitsPerMetre > kDriftUnits || std::fabs(b->GetAngle() - angle) > 0.01f)
+    const bool still = body.type() == engine::BodyType::Static;
+    if (still ? (d.x != 0 || d.y != 0 || b->GetAngle() != angle)
+              : (d.Length() * engine::kUnitsPerMetre > kDriftUnits ||
+                 std::fabs(b->GetAngle() - angle) > 0.01f)) {
+      const auto t0 = bench::Clock::now();
       b->SetTransform(at, angle);
+      movesUs_ += bench::microsSince(t0);
+    }
     if (body.type() == engine::BodyType::Static) return;
     const auto [vx, vy] = body.linearVelocity();
     b->SetLinearVelocity(b2Vec2(vx / engine::kUnitsPerMetre, vy / engine::kUnitsPerMetre));
@@ -119,10 +131,11 @@ class BareMirror {
   b2World world_;
   std::unordered_map<const engine::DisplayObject*, Twin> twins_;
   std::uint64_t generation_ = 0;
+  double movesUs_ = 0;
 };
 
 struct Samples {
-  std::vector<double> game, bare;
+  std::vector<double> game, bare, bareMoves;
 };
 
 // One play of the level, each frame timed beside a bare step of its mirror.
@@ -135,7 +148,7 @@ int playTimed(bench::LevelPlay& play, Samples& out, std::size_t* bodies, double*
       mirror = std::make_unique<BareMirror>();
       view = play.rt().scenes().currentScene()->view();
     }
-    mirror->sync(view);
+    const double moves = mirror->sync(view);
     *bodies = std::max(*bodies, mirror->bodies());
     auto t0 = bench::Clock::now();
     stepOnce();
@@ -145,6 +158,7 @@ int playTimed(bench::LevelPlay& play, Samples& out, std::size_t* bodies, double*
     const double b = bench::microsSince(t0);
     out.game.push_back(g);
     out.bare.push_back(b);
+    out.bareMoves.push_back(b + moves);
     *total += g;
   });
 }
@@ -158,6 +172,11 @@ void report(benchmark::State& state, const std::string& prefix, const Samples& s
   state.counters[prefix + "bare_p99_us"] = b99;
   state.counters[prefix + "x_p50"] = b50 > 0 ? g50 / b50 : 0;
   state.counters[prefix + "x_p99"] = b99 > 0 ? g99 / b99 : 0;
+  const double m50 = bench::percentile(s.bareMoves, 0.5), m99 = bench::percentile(s.bareMoves, 0.99);
+  state.counters[prefix + "bare_moves_p50_us"] = m50;
+  state.counters[prefix + "bare_moves_p99_us"] = m99;
+  state.counters[prefix + "x_moves_p50"] = m50 > 0 ? g50 / m50 : 0;
+  state.counters[prefix + "x_moves_p99"] = m99 > 0 ? g99 / m99 : 0;
 }
 
 /// Each iteration: a fresh process state (the first play, with its loads), then a second play of the same
