@@ -122,27 +122,6 @@ const engine::SheetPtr& snakeSheet(LayoutBuild& build) {
 
 }  // namespace
 
-LevelGroup groupOfKind(LevelObjectKind kind) {
-  switch (kind) {
-    case LevelObjectKind::ground:
-    case LevelObjectKind::platform:
-      return LevelGroup::platforms;
-    case LevelObjectKind::block:
-      return LevelGroup::blocks;
-    case LevelObjectKind::icecream:
-    case LevelObjectKind::cake:
-    case LevelObjectKind::juice:
-      return LevelGroup::items;
-    case LevelObjectKind::monster:
-    case LevelObjectKind::spike:
-      return LevelGroup::monsters;
-    case LevelObjectKind::snake:
-      return LevelGroup::snakes;
-    default:
-      return LevelGroup::scene;
-  }
-}
-
 engine::GroupPtr groupObject(const LevelSceneState& level, LevelGroup group) {
   switch (group) {
     case LevelGroup::platforms:

@@ -27,9 +27,6 @@ engine::ObjectPtr makeLayoutObject(LayoutBuild& build, const LayoutEntry& entry)
 /// (x + i·dx, y + i·dy).
 std::vector<LayoutEntry> expandRun(const LayoutEntry& entry);
 
-/// The group a kind's objects join (scene for the kinds that go straight into the view).
-LevelGroup groupOfKind(LevelObjectKind kind);
-
 /// The level's group object for `group` (null for scene and for a group the level does not make).
 engine::GroupPtr groupObject(const LevelSceneState& level, LevelGroup group);
 

@@ -66,34 +66,13 @@ const char* toString(LevelGroup group) {
 
 namespace {
 
-LevelGroup groupOf(LevelObjectKind kind) {
-  switch (kind) {
-    case LevelObjectKind::ground:
-    case LevelObjectKind::platform:
-      return LevelGroup::platforms;
-    case LevelObjectKind::block:
-      return LevelGroup::blocks;
-    case LevelObjectKind::icecream:
-    case LevelObjectKind::cake:
-    case LevelObjectKind::juice:
-      return LevelGroup::items;
-    case LevelObjectKind::monster:
-    case LevelObjectKind::spike:
-      return LevelGroup::monsters;
-    case LevelObjectKind::snake:
-      return LevelGroup::snakes;
-    default:
-      return LevelGroup::scene;
-  }
-}
-
 LayoutEntry object(LevelObjectKind kind, std::string image, Expr x, Expr y) {
   LayoutEntry e;
   e.kind = kind;
   e.image = std::move(image);
   e.x = x;
   e.y = y;
-  e.group = groupOf(kind);
+  e.group = groupOfKind(kind);
   return e;
 }
 
@@ -179,6 +158,27 @@ const LevelDefinition& levelDefinition(int n) {
   };
   if (n < 1 || n > 20) throw std::out_of_range("no level " + std::to_string(n) + ", levels are 1 to 20");
   return definitions[n - 1];
+}
+
+LevelGroup groupOfKind(LevelObjectKind kind) {
+  switch (kind) {
+    case LevelObjectKind::ground:
+    case LevelObjectKind::platform:
+      return LevelGroup::platforms;
+    case LevelObjectKind::block:
+      return LevelGroup::blocks;
+    case LevelObjectKind::icecream:
+    case LevelObjectKind::cake:
+    case LevelObjectKind::juice:
+      return LevelGroup::items;
+    case LevelObjectKind::monster:
+    case LevelObjectKind::spike:
+      return LevelGroup::monsters;
+    case LevelObjectKind::snake:
+      return LevelGroup::snakes;
+    default:
+      return LevelGroup::scene;
+  }
 }
 
 }  // namespace game

@@ -7,8 +7,8 @@
 
 namespace game {
 
-/// A position written as a number or as an expression of the content metrics (cx, cy, cw, ch, vw), evaluated when
-/// the level is built on the running device's metrics.
+/// A position written as a number or as an expression of the content metrics (cx, cy, cw, ch, vw), evaluated
+/// when the level is built on the running device's metrics.
 struct Expr {
   double c = 0, kcx = 0, kcy = 0, kcw = 0, kch = 0, kvw = 0;
   constexpr Expr() = default;
@@ -27,8 +27,12 @@ constexpr Expr operator+(Expr a, Expr b) {
 constexpr Expr operator-(Expr a, Expr b) {
   return {a.c - b.c, a.kcx - b.kcx, a.kcy - b.kcy, a.kcw - b.kcw, a.kch - b.kch, a.kvw - b.kvw};
 }
-constexpr Expr operator*(double k, Expr a) { return {k * a.c, k * a.kcx, k * a.kcy, k * a.kcw, k * a.kch, k * a.kvw}; }
-constexpr Expr operator/(Expr a, double k) { return (1 / k) * a; }  // `vw/2 - 25`
+constexpr Expr operator*(double k, Expr a) {
+  return {k * a.c, k * a.kcx, k * a.kcy, k * a.kcw, k * a.kch, k * a.kvw};
+}
+constexpr Expr operator/(Expr a, double k) {
+  return (1 / k) * a;
+}  // `vw/2 - 25`
 
 /// The content metrics as table symbols: `cx - 100`, `vw - 30`.
 namespace layout {
@@ -41,13 +45,30 @@ inline constexpr Expr vw{0, 0, 0, 0, 0, 1};
 
 /// The sixteen kinds of layout object; each fixes image choices, display form, body, tags and group.
 enum class LevelObjectKind {
-  ground, platform, block, wall, icecream, cake, juice, monster, snake, spike, tree, palm, sand, sign, barrel, hint
+  ground,
+  platform,
+  block,
+  wall,
+  icecream,
+  cake,
+  juice,
+  monster,
+  snake,
+  spike,
+  tree,
+  palm,
+  sand,
+  sign,
+  barrel,
+  hint
 };
 const char* toString(LevelObjectKind kind);
 
 /// Where an object goes: one of the level's groups, or straight into the scene's view.
 enum class LevelGroup { scene, platforms, blocks, items, monsters, snakes };
 const char* toString(LevelGroup group);
+/// The group an object of this kind joins.
+LevelGroup groupOfKind(LevelObjectKind kind);
 
 /// One row of a layout table: an object, a run of bricks ("block × N"), or a group's insertion point.
 struct LayoutEntry {
@@ -68,16 +89,46 @@ struct LayoutEntry {
   double dx = 0, dy = 0;
 
   // Table notes, chained: `monster(...).W(38).H(45).G(1.4)`.
-  LayoutEntry& W(double w) { width = w; return *this; }
-  LayoutEntry& H(double h) { height = h; return *this; }
-  LayoutEntry& G(double g) { gravityScale = g; return *this; }
-  LayoutEntry& XPos(double v) { xPos = v; return *this; }
-  LayoutEntry& Mirrored() { mirrored = true; return *this; }
-  LayoutEntry& Sensor() { sensor = true; return *this; }
-  LayoutEntry& Hidden() { hidden = true; return *this; }
-  LayoutEntry& Head() { head = true; return *this; }
-  LayoutEntry& Density(double d) { density = d; return *this; }
-  LayoutEntry& Friction(double f) { friction = f; return *this; }
+  LayoutEntry& W(double w) {
+    width = w;
+    return *this;
+  }
+  LayoutEntry& H(double h) {
+    height = h;
+    return *this;
+  }
+  LayoutEntry& G(double g) {
+    gravityScale = g;
+    return *this;
+  }
+  LayoutEntry& XPos(double v) {
+    xPos = v;
+    return *this;
+  }
+  LayoutEntry& Mirrored() {
+    mirrored = true;
+    return *this;
+  }
+  LayoutEntry& Sensor() {
+    sensor = true;
+    return *this;
+  }
+  LayoutEntry& Hidden() {
+    hidden = true;
+    return *this;
+  }
+  LayoutEntry& Head() {
+    head = true;
+    return *this;
+  }
+  LayoutEntry& Density(double d) {
+    density = d;
+    return *this;
+  }
+  LayoutEntry& Friction(double f) {
+    friction = f;
+    return *this;
+  }
 };
 
 /// Row makers, named as the tables' kind column. The group column is implied by the kind, as in the tables.
@@ -115,12 +166,12 @@ struct Rgb {
   float r = 0, g = 0, b = 0;
 };
 
-/// The data of one level: parameters, layout and the rule switches read by the countdown, the pause overlay and the
-/// level rules.
+/// The data of one level: parameters, layout and the rule switches read by the countdown, the pause overlay
+/// and the level rules.
 struct LevelDefinition {
   std::string background;  ///< "images/bg1.jpg" or "images/bg3.jpg"
   Point exitPosition;
-  Point playerStart;       ///< the player's feet
+  Point playerStart;  ///< the player's feet
   Rgb timeTextColor;
   std::vector<LayoutEntry> layout;
 

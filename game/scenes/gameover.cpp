@@ -8,6 +8,7 @@
 #include "engine/runtime.h"
 #include "scenes/result_screens.h"
 #include "shell/config.h"
+#include "shell/main.h"
 #include "shell/mydata.h"
 #include "shell/sounds.h"
 
@@ -15,7 +16,6 @@ namespace game {
 namespace {
 
 constexpr const char* kStoreUrlEnv = "TUMBRA_STORE_URL";
-constexpr const char* kConfigFile = "config.json";
 constexpr const char* kHomeListener = "goToMenu";
 constexpr const char* kPlayAgainListener = "playAgain";
 constexpr const char* kRateListener = "openStorePage";
@@ -27,28 +27,7 @@ void consoleLine(const std::string& line) {
 }  // namespace
 
 std::string storeUrl() {
-  if (const char* fromEnv = std::getenv(kStoreUrlEnv); fromEnv && *fromEnv) return fromEnv;
-  engine::Storage& storage = engine::rt().storage();
-  std::error_code ec;
-  if (!std::filesystem::exists(storage.pathOf(kConfigFile), ec)) return {};
-  std::string error;
-  std::optional<std::string> text = storage.readFile(kConfigFile, &error);
-  if (!text) {
-    consoleLine(std::string(kConfigFile) + "\tcannot be read: " + error);
-    return {};
-  }
-  const nlohmann::json config = nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false);
-  if (!config.is_object()) {
-    consoleLine(std::string(kConfigFile) + "\tdoes not hold a JSON object; storeUrl not read");
-    return {};
-  }
-  auto it = config.find("storeUrl");
-  if (it == config.end()) return {};
-  if (!it->is_string()) {
-    consoleLine(std::string(kConfigFile) + "\tstoreUrl is not a string; not read");
-    return {};
-  }
-  return it->get<std::string>();
+  return configSetting(kStoreUrlEnv, "storeUrl");
 }
 
 bool isValidStoreUrl(const std::string& url) {

@@ -31,8 +31,8 @@ std::uint32_t clockSeconds() {
 
 }  // namespace
 
-std::string adAppKey() {
-  if (const char* fromEnv = std::getenv(kAdKeyEnv); fromEnv && *fromEnv) return fromEnv;
+std::string configSetting(const char* envVar, const char* key) {
+  if (const char* fromEnv = std::getenv(envVar); fromEnv && *fromEnv) return fromEnv;
   engine::Storage& storage = engine::rt().storage();
   std::error_code ec;
   if (!std::filesystem::exists(storage.pathOf(kConfigFile), ec)) return {};
@@ -44,16 +44,20 @@ std::string adAppKey() {
   }
   const nlohmann::json config = nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false);
   if (!config.is_object()) {
-    consoleLine(std::string(kConfigFile) + "\tdoes not hold a JSON object; adAppKey not read");
+    consoleLine(std::string(kConfigFile) + "\tdoes not hold a JSON object; " + key + " not read");
     return {};
   }
-  auto it = config.find("adAppKey");
+  auto it = config.find(key);
   if (it == config.end()) return {};
   if (!it->is_string()) {
-    consoleLine(std::string(kConfigFile) + "\tadAppKey is not a string; not read");
+    consoleLine(std::string(kConfigFile) + "\t" + key + " is not a string; not read");
     return {};
   }
   return it->get<std::string>();
+}
+
+std::string adAppKey() {
+  return configSetting(kAdKeyEnv, "adAppKey");
 }
 
 bool isValidAdAppKey(const std::string& key) {
