@@ -31,6 +31,9 @@ struct AssetCache {
   bool fontTableLoaded = false;
   std::map<std::string, std::string, std::less<>> fontFiles;
   std::map<std::pair<std::string, int>, TTF_Font*> fonts;  // by (full file path, pixel size)
+  // Sizes of texts already measured, by font name, pixel size and text: shaping a text costs some
+  // microseconds, and the countdown sets one every second.
+  std::unordered_map<std::string, std::pair<float, float>> measures;
   std::vector<TextureOwner*> textureOwners;
   bool ttfStarted = false;
 };
@@ -151,14 +154,26 @@ TTF_Font* openFont(const std::string& name, int pixelSize) {
 }
 
 std::pair<float, float> measureText(const std::string& text, const std::string& font, float size) {
-  TTF_Font* f = openFont(font, fontPixelSize(size));
+  constexpr std::size_t kMaxMeasures = 4096;
+  auto& c = cache();
+  const int pixels = fontPixelSize(size);
+  std::string key = font;
+  key += '\n';
+  key += std::to_string(pixels);
+  key += '\n';
+  key += text;
+  if (auto it = c.measures.find(key); it != c.measures.end()) return it->second;
+  TTF_Font* f = openFont(font, pixels);
   int w = 0, h = 0;
   if (TTF_SizeUTF8(f, text.c_str(), &w, &h) != 0) {
     // Text that is not valid UTF-8 draws nothing; keep the line height so layouts hold.
     w = 0;
     h = TTF_FontHeight(f);
   }
-  return {static_cast<float>(w), static_cast<float>(h)};
+  if (c.measures.size() >= kMaxMeasures) c.measures.clear();
+  const std::pair<float, float> measured{static_cast<float>(w), static_cast<float>(h)};
+  c.measures.emplace(std::move(key), measured);
+  return measured;
 }
 
 void releaseAssets() {
@@ -170,6 +185,7 @@ void releaseAssets() {
   c.fontTableDir.clear();
   for (auto& [key, font] : c.fonts) TTF_CloseFont(font);
   c.fonts.clear();
+  c.measures.clear();
   if (c.ttfStarted) {
     TTF_Quit();
     c.ttfStarted = false;
