@@ -168,13 +168,17 @@ bool containsPoint(const DisplayObject& o, float x, float y) {
 }
 
 void advanceSprites(double nowMs) {
-  // A snapshot: handlers may make and remove sprites while we walk.
+  // A snapshot: handlers may make and remove sprites while we walk. Its storage is kept from frame to frame.
+  static std::vector<std::shared_ptr<DisplayObject>> spare;
   std::vector<std::shared_ptr<DisplayObject>> snapshot;
+  snapshot.swap(spare);
   for (Sprite* s : gSprites) {
     if (s->removed() || !s->isPlaying()) continue;
     if (auto p = s->weak_from_this().lock()) snapshot.push_back(std::move(p));
   }
   for (auto& p : snapshot) static_cast<Sprite&>(*p).advance(nowMs);
+  snapshot.clear();
+  snapshot.swap(spare);
 }
 
 std::size_t liveSpriteCount() {

@@ -371,6 +371,7 @@ class Runtime::Impl {
   std::vector<Input> inputs;
   std::vector<ScriptEvent> script;
   std::size_t scriptNext = 0;
+  std::vector<Scene*> worlds;     // the frame's built scenes, for stepping their worlds
   std::optional<int> heldFinger;  // with multitouch off: the one finger being delivered
   bool exitDelivered = false;
 
@@ -572,10 +573,15 @@ void deliverTouch(Runtime& rt, std::optional<int>& held, TouchEvent e) {
 }  // namespace
 
 void Runtime::deliverInput() {
-  std::deque<std::function<void()>> posts;
+  // Most frames have nothing posted: no allocation then.
+  std::vector<std::function<void()>> posts;
   {
     std::lock_guard<std::mutex> lock(impl_->postMutex);
-    posts.swap(impl_->posts);
+    if (!impl_->posts.empty()) {
+      posts.assign(std::make_move_iterator(impl_->posts.begin()),
+                   std::make_move_iterator(impl_->posts.end()));
+      impl_->posts.clear();
+    }
   }
   // Posted while these run: next frame.
   for (auto& fn : posts) fn();
@@ -633,13 +639,17 @@ void Runtime::step() {
   enterFrame.dispatch(FrameEvent{frame_, now});
   // 6. physics. Removed scenes stay alive until the next frame's scene update, so the pointers hold.
   {
+    // The list's storage is kept from frame to frame.
     std::vector<Scene*> worlds;
+    worlds.swap(impl_->worlds);
+    worlds.clear();
     for (const auto& [name, scene] : impl_->scenes->scenes()) worlds.push_back(scene.get());
     const float dt = 1.0f / static_cast<float>(metrics_.fps);
     for (Scene* s : worlds) {
       PhysicsWorld& w = s->physics();
       if (w.isRunning()) w.step(dt);
     }
+    worlds.swap(impl_->worlds);
   }
   // 7. audio
   impl_->audio->update(now);
