@@ -132,6 +132,19 @@ TEST_F(HardeningSettings, ARecordNestedToTheLimitIsKeptOneLevelDeeperIsKeptAside
   EXPECT_EQ(game::myData().settings, game::firstStartSettings());
 }
 
+TEST_F(HardeningSettings, ADeeplyNestedConfigFileIsNotDecoded) {
+  // Decoding 16 MB of open brackets took over a gigabyte.
+  boot();  // the first boot of the process loads what every later one reuses
+  runtime_.reset();
+  writeFile("config.json", std::string(16'000'000, '['));
+  const double peakBefore = peakRssMb();
+  const std::string console = boot();
+  EXPECT_LT(peakRssMb() - peakBefore, 40);
+  EXPECT_NE(console.find("config.json\tis nested too deeply; adAppKey not read"), std::string::npos)
+      << console;
+  EXPECT_NE(console.find("adAppKey\tnot set"), std::string::npos) << console;
+}
+
 TEST(HardeningSettingsText, NestingInsideStringsDoesNotCount) {
   const std::string brackets(1000, '[');
   for (const std::string& text : {R"({"s":")" + brackets + R"("})", R"({"s":"\")" + brackets + R"("})",

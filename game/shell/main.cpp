@@ -42,6 +42,10 @@ std::string configSetting(const char* envVar, const char* key) {
     consoleLine(std::string(kConfigFile) + "\tcannot be read: " + error);
     return {};
   }
+  if (jsonNestedDeeperThan(*text, kMaxSettingsDepth)) {
+    consoleLine(std::string(kConfigFile) + "\tis nested too deeply; " + key + " not read");
+    return {};
+  }
   const nlohmann::json config = nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false);
   if (!config.is_object()) {
     consoleLine(std::string(kConfigFile) + "\tdoes not hold a JSON object; " + key + " not read");

@@ -39,10 +39,19 @@ std::optional<std::int64_t> wholeNumber(const nlohmann::json& value) {
   return std::nullopt;
 }
 
-/// Whether arrays and objects in `text` nest deeper than `limit`. Exact for valid JSON, and the parser stops
-/// at the first fault, so it never goes deeper than this finds. Counts without building anything: the
-/// parser's own stacks grow with the depth.
-bool nestedDeeperThan(std::string_view text, int limit) {
+/// Moves a file that holds no settings aside so that the first-start record does not destroy it.
+void keepBadFile(const std::string& why) {
+  std::string error;
+  if (engine::rt().storage().renameFile(kSettingsFile, kBadSettingsFile, &error))
+    consoleLine(std::string(kSettingsFile) + "\t" + why + "; kept as " + kBadSettingsFile);
+  else
+    consoleLine(std::string(kSettingsFile) + "\t" + why + "; could not be kept as " + kBadSettingsFile +
+                ": " + error);
+}
+
+}  // namespace
+
+bool jsonNestedDeeperThan(std::string_view text, int limit) {
   int depth = 0;
   bool inString = false, escaped = false;
   for (const char c : text) {
@@ -63,18 +72,6 @@ bool nestedDeeperThan(std::string_view text, int limit) {
   }
   return false;
 }
-
-/// Moves a file that holds no settings aside so that the first-start record does not destroy it.
-void keepBadFile(const std::string& why) {
-  std::string error;
-  if (engine::rt().storage().renameFile(kSettingsFile, kBadSettingsFile, &error))
-    consoleLine(std::string(kSettingsFile) + "\t" + why + "; kept as " + kBadSettingsFile);
-  else
-    consoleLine(std::string(kSettingsFile) + "\t" + why + "; could not be kept as " + kBadSettingsFile +
-                ": " + error);
-}
-
-}  // namespace
 
 MyData& myData() {
   static MyData data;
@@ -122,7 +119,7 @@ std::optional<nlohmann::json> decodeSettings(std::string_view text, std::string*
     if (why) *why = reason;
     return std::nullopt;
   };
-  if (nestedDeeperThan(text, kMaxSettingsDepth)) return refuse("is nested too deeply");
+  if (jsonNestedDeeperThan(text, kMaxSettingsDepth)) return refuse("is nested too deeply");
   nlohmann::json decoded = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
   if (decoded.is_discarded()) return refuse("is not valid JSON");
   if (!decoded.is_object()) return refuse("does not hold a JSON object");

@@ -28,6 +28,10 @@ std::optional<nlohmann::json> loadSettings();
 std::optional<nlohmann::json> decodeSettings(std::string_view text, std::string* why = nullptr);
 /// Deeper records are refused: copying and writing JSON recurse once per level.
 inline constexpr int kMaxSettingsDepth = 256;
+/// Whether arrays and objects in the JSON `text` nest deeper than `limit`. Exact for valid JSON, and the parser
+/// stops at the first fault, so it never goes deeper than this finds. Counts without building anything: the
+/// parser's own stacks and the values it builds grow with the depth.
+bool jsonNestedDeeperThan(std::string_view text, int limit);
 
 /// A whole-number setting, or `fallback` where it is missing or not a whole number.
 int settingInt(const char* key, int fallback);
