@@ -9,7 +9,9 @@
 // a unit from its twin, is put where its twin is. So both step alike worlds the same number of times.
 //
 // Those moves are what a game written on bare Box2D would do too (SetTransform, a broad-phase update each).
-// They are timed apart: "bare" is the step alone, "bare_moves" the step and the moves of that frame.
+// They are timed apart: "bare" is the step alone, "bare_moves" the step and the moves of that frame. So is
+// the one-way rule of the platforms, written as such a game would write it (a pre-solve that compares the two
+// boxes): without it the player's twin would be put back inside the platforms it jumps through.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
@@ -20,6 +22,7 @@
 
 #include "bench_support.h"
 #include "engine/physics.h"
+#include "level/tags.h"
 
 namespace {
 
@@ -39,9 +42,13 @@ b2BodyType toBox2d(engine::BodyType t) {
 }
 
 /// A bare Box2D world that follows the bodies of a scene's view.
-class BareMirror {
+class BareMirror : b2ContactListener {
  public:
-  BareMirror() : world_(b2Vec2(0, engine::kGravity)) {}
+  /// `player`: the object whose twin passes up through the ground's bodies.
+  explicit BareMirror(const engine::DisplayObject* player)
+      : world_(b2Vec2(0, engine::kGravity)), player_(player) {
+    world_.SetContactListener(this);
+  }
 
   /// Adds the bodies new since the last call, drops the gone ones and matches velocities. Gives the
   /// microseconds spent moving bodies.
@@ -55,6 +62,9 @@ class BareMirror {
       if (it == twins_.end() || it->second.object.lock() != o || it->second.body != body) {
         if (it != twins_.end()) world_.DestroyBody(it->second.b2);
         it = twins_.insert_or_assign(o.get(), Twin{o, body, create(*o, *body), 0}).first;
+        const game::ObjectTags* tags = game::tagsOf(o.get());
+        it->second.b2->GetUserData().pointer =
+            o.get() == player_ ? kPlayer : (tags && tags->isGround ? kGround : 0);
       }
       Twin& t = it->second;
       t.seen = generation_;
@@ -81,6 +91,22 @@ class BareMirror {
     b2Body* b2;
     std::uint64_t seen;
   };
+
+  static constexpr std::uintptr_t kPlayer = 1, kGround = 2;
+  static constexpr float kOneWayMargin = 2;  // content units, as the level's rule
+
+  // The player stands on a ground body only from above: its feet within the margin below the body's top.
+  void PreSolve(b2Contact* contact, const b2Manifold*) override {
+    b2Fixture* a = contact->GetFixtureA();
+    b2Fixture* b = contact->GetFixtureB();
+    if (a->GetBody()->GetUserData().pointer == kGround) std::swap(a, b);
+    if (a->GetBody()->GetUserData().pointer != kPlayer || b->GetBody()->GetUserData().pointer != kGround)
+      return;
+    b2AABB feet, top;
+    a->GetShape()->ComputeAABB(&feet, a->GetBody()->GetTransform(), 0);
+    b->GetShape()->ComputeAABB(&top, b->GetBody()->GetTransform(), 0);
+    contact->SetEnabled(feet.upperBound.y < top.lowerBound.y + kOneWayMargin / engine::kUnitsPerMetre);
+  }
 
   b2Body* create(const engine::DisplayObject& o, const engine::Body& body) {
     b2BodyDef bd;
@@ -129,6 +155,7 @@ class BareMirror {
   }
 
   b2World world_;
+  const engine::DisplayObject* player_;
   std::unordered_map<const engine::DisplayObject*, Twin> twins_;
   std::uint64_t generation_ = 0;
   double movesUs_ = 0;
@@ -145,7 +172,8 @@ int playTimed(bench::LevelPlay& play, Samples& out, std::size_t* bodies, double*
   engine::GroupPtr view;
   return play.play([&](auto&& stepOnce) {
     if (!mirror) {
-      mirror = std::make_unique<BareMirror>();
+      const auto level = play.state();
+      mirror = std::make_unique<BareMirror>(level ? level->player.get() : nullptr);
       view = play.rt().scenes().currentScene()->view();
     }
     const double moves = mirror->sync(view);
@@ -186,17 +214,18 @@ void BM_FrameOfPlay(benchmark::State& state) {
   Samples first, again;
   std::size_t bodies = 0;
   bool fromReplay = false;
-  int frames = 0;
+  int frames = 0, firstFrames = 0;
   for (auto _ : state) {
     bench::QuietStdout quiet;
     bench::LevelPlay play(level);
     fromReplay = play.fromReplay();
     double unused = 0, total = 0;
-    playTimed(play, first, &bodies, &unused);
+    firstFrames = playTimed(play, first, &bodies, &unused);
     frames = playTimed(play, again, &bodies, &total);
     state.SetIterationTime(total / 1e6);
   }
   state.counters["frames"] = frames;
+  state.counters["first_frames"] = firstFrames;
   state.counters["bodies"] = static_cast<double>(bodies);
   report(state, "", again);
   report(state, "first_", first);
