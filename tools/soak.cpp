@@ -2,12 +2,13 @@
 //
 // Each entry starts on level select, taps the level's button, walks and jumps a little, then leaves by the
 // next way out in turn: the back key, the pause overlay's exit button, the countdown running out, a fall
-// below the screen, a win (the runner placed on each sweet in turn, then on the exit). Then it goes back to
-// level select. There, once the level has gone, the engine's counts of live display objects, bodies, timers,
-// tweens and listeners must be the same after every level; and resident memory may grow by less than
+// below the screen, a win (in every other hundred entries the level's replay from replays/ where there is
+// one, else the runner placed on each sweet in turn, then on the exit). Then it goes back to level select.
+// There, once the level has gone, the engine's counts of live display objects, bodies, timers, tweens and
+// listeners must be the same after every level; and resident memory may grow by less than
 // --max-growth-mb after the first --warm-up entries.
 //
-// Usage: soak [--entries N] [--warm-up N] [--max-growth-mb MB] [--data-dir DIR]
+// Usage: soak [--entries N] [--warm-up N] [--max-growth-mb MB] [--data-dir DIR] [--replays DIR]
 // Exit code 0 when every check held, 1 otherwise. See docs/hardening.md.
 #include <fcntl.h>
 #include <stdlib.h>
@@ -22,6 +23,8 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -50,27 +53,29 @@ constexpr bool kMemoryMeaningful = true;
 
 /// The ways out, in turn; a level can also end by itself while the soak walks and jumps (an enemy or a fall),
 /// and a win tried can be lost to a monster on the way.
-enum class Way { Back, OverlayExit, TimeUp, Fall, Win, EndedWhilePlaying, WinLost };
+enum class Way { Back, OverlayExit, TimeUp, Fall, Win, EndedWhilePlaying, WinLost, WinReplayed };
 constexpr Way kWays[] = {Way::Back, Way::OverlayExit, Way::TimeUp, Way::Fall, Way::Win};
 constexpr int kWayCount = 5;
-constexpr int kOutcomeCount = 7;
+constexpr int kOutcomeCount = 8;
 
 const char* nameOf(Way way) {
   switch (way) {
     case Way::Back:
-      return "back key";
+      return "the back key";
     case Way::OverlayExit:
-      return "pause overlay's exit";
+      return "the pause overlay's exit";
     case Way::TimeUp:
       return "time up";
     case Way::Fall:
-      return "fall";
+      return "a fall";
     case Way::Win:
-      return "win";
+      return "a win, the runner placed";
     case Way::EndedWhilePlaying:
-      return "enemy or fall while playing";
+      return "an enemy or a fall while walking";
     case Way::WinLost:
-      return "win lost on the way";
+      return "a win lost to an enemy";
+    case Way::WinReplayed:
+      return "a win, the level's replay";
   }
   return "";
 }
@@ -87,6 +92,7 @@ std::string destinationOf(Way way, int level) {
     case Way::WinLost:
       return "gameover";
     case Way::Win:
+    case Way::WinReplayed:
       return level == 20 ? "TheEnd" : "nextlevel";
   }
   return "";
@@ -108,6 +114,42 @@ std::string describe(const engine::EngineCounts& c) {
   return std::to_string(c.displayObjects) + " display objects, " + std::to_string(c.bodies) + " bodies, " +
          std::to_string(c.timers) + " timers, " + std::to_string(c.tweens) + " tweens, " +
          std::to_string(c.listeners) + " listeners";
+}
+
+/// The part of a level's replay after the tap on its level select button: events with frames counted from
+/// the frame of that tap's end.
+struct LevelInputs {
+  std::vector<engine::ScriptEvent> events;
+};
+
+/// Reads replays/levelNN.txt; nothing when there is none or it cannot be read.
+std::optional<LevelInputs> levelInputs(const std::filesystem::path& folder, int n) {
+  char name[32];
+  std::snprintf(name, sizeof name, "level%02d.txt", n);
+  std::ifstream in(folder / name);
+  if (!in) return std::nullopt;
+  std::stringstream text;
+  text << in.rdbuf();
+  std::vector<engine::ScriptEvent> events;
+  try {
+    events = engine::parseInputScript(text.str());
+  } catch (const engine::FatalError&) {
+    return std::nullopt;
+  }
+  // The level's own inputs start after the last touch that ends before the first key: the level button's.
+  std::int64_t tapEnd = -1;
+  for (const engine::ScriptEvent& e : events) {
+    if (e.isKey) break;
+    if (e.phase == engine::TouchPhase::Ended) tapEnd = e.frame;
+  }
+  if (tapEnd < 0) return std::nullopt;
+  LevelInputs inputs;
+  for (engine::ScriptEvent e : events)
+    if (e.frame > tapEnd) {
+      e.frame -= tapEnd;
+      inputs.events.push_back(std::move(e));
+    }
+  return inputs;
 }
 
 class Soak {
@@ -179,11 +221,25 @@ class Soak {
     return true;
   }
 
-  /// Taps level `n`'s button and plays a little; false with `why` when the level does not start.
-  bool enter(int n, int entry, std::string* why) {
+  /// Taps level `n`'s button and plays a little, or plays the level's replay when `replay` is given; false
+  /// with `why` when the level does not start.
+  bool enter(int n, int entry, const LevelInputs* replay, std::string* why) {
+    heardAtEntry_ = rt().audio().history().size();
     const engine::ContentMetrics& m = rt().metrics();
     const int c = (n - 1) % 5, r = (n - 1) / 5;
     tap(m.cx - 120 + 60.0f * c, m.cy - 52.5f + 55.0f * r);
+    if (replay) {
+      // The replay's tap ended at its frame 0; each of its events is delivered at the start of its frame.
+      const std::int64_t start = frames();
+      for (const engine::ScriptEvent& e : replay->events) {
+        while (frames() + 1 < start + e.frame) rt().step();
+        if (e.isKey)
+          rt().queueKey(e.key.keyName, e.key.phase);
+        else
+          rt().queueTouch(e.id, e.x, e.y, e.phase);
+      }
+      return true;
+    }
     if (!stepUntil([&] { return rt().keys.has("onKeyEvent") && !rt().scenes().isMoving(); }, 10 * fps())) {
       *why = "level " + std::to_string(n) + " did not start";
       return false;
@@ -203,13 +259,19 @@ class Soak {
 
   /// Leaves the running level by `way` (or as it ended by itself); false with `why` when it does not lead
   /// where it should. `outcome` says how it was left.
-  bool leave(Way way, int n, Way* outcome, std::string* why) {
+  bool leave(Way way, int n, bool replayed, Way* outcome, std::string* why) {
     auto l = level();
     if (!l) {
       *why = "no level running";
       return false;
     }
-    if (l->ended || l->failed) way = Way::EndedWhilePlaying;
+    if (replayed) {
+      // The replay's last input is near its win; where it went another way, the win is made by placing.
+      stepUntil([&] { return l->ended; }, 5 * fps());
+      if (l->ended) way = wonSinceEntry() ? Way::WinReplayed : Way::WinLost;
+    }
+    if (way != Way::WinReplayed && way != Way::WinLost && (l->ended || l->failed))
+      way = Way::EndedWhilePlaying;
     const engine::ContentMetrics& m = rt().metrics();
     switch (way) {
       case Way::Back:
@@ -240,14 +302,15 @@ class Soak {
         }
         break;
       case Way::EndedWhilePlaying:
+      case Way::WinReplayed:
       case Way::WinLost:
         break;
     }
     *outcome = way;
     const std::string to = destinationOf(way, n);
     if (!settledOn(to)) {
-      *why = std::string("leaving level ") + std::to_string(n) + " by the " + nameOf(way) +
-             " did not lead to " + to + " (" + rt().scenes().currentSceneName() + " instead)";
+      *why = std::string("leaving level ") + std::to_string(n) + " by " + nameOf(way) + " did not lead to " +
+             to + " (" + rt().scenes().currentSceneName() + " instead)";
       return false;
     }
     return true;
@@ -302,9 +365,14 @@ class Soak {
   }
 
   /// Eats every sweet, then takes the lit exit.
-  bool win(const std::shared_ptr<game::LevelSceneState>& l) {
+  /// Whether the win sound has started since the level was entered.
+  bool wonSinceEntry() {
     const auto& sounds = rt().audio().history();
-    const std::size_t heard = sounds.size();
+    return std::any_of(sounds.begin() + static_cast<std::ptrdiff_t>(heardAtEntry_), sounds.end(),
+                       [](const engine::Audio::Played& p) { return p.path == "audio/winSound.mp3"; });
+  }
+
+  bool win(const std::shared_ptr<game::LevelSceneState>& l) {
     const float homeX = l->player->x, homeY = l->player->y;
     for (int tries = 0; l->items && l->items->numChildren() > 0 && tries < 200 && !l->ended; ++tries) {
       const engine::DisplayObject& item = *l->items->children()[tries % l->items->numChildren()];
@@ -316,12 +384,11 @@ class Soak {
     for (int tries = 0; exit && !l->ended && tries < 20; ++tries)
       if (clearOfEnemies(*l, *exit)) touchOnce(*l, *exit, homeX, homeY);
     // The exit's rule starts the win sound; an enemy's starts another.
-    return l->ended &&
-           std::any_of(sounds.begin() + static_cast<std::ptrdiff_t>(heard), sounds.end(),
-                       [](const engine::Audio::Played& p) { return p.path == "audio/winSound.mp3"; });
+    return l->ended && wonSinceEntry();
   }
 
   std::unique_ptr<engine::Runtime> runtime_;
+  std::size_t heardAtEntry_ = 0;
 };
 
 struct Args {
@@ -329,6 +396,7 @@ struct Args {
   int warmUp = 100;
   double maxGrowthMb = 2;
   std::string dataDir;
+  std::filesystem::path replayDir = std::filesystem::path(TUMBRA_ASSET_DIR).parent_path() / "replays";
 };
 
 bool parseArgs(int argc, char** argv, Args* a) {
@@ -344,6 +412,8 @@ bool parseArgs(int argc, char** argv, Args* a) {
       a->maxGrowthMb = std::atof(v);
     else if (arg == "--data-dir" && (v = value()))
       a->dataDir = v;
+    else if (arg == "--replays" && (v = value()))
+      a->replayDir = v;
     else
       return false;
   }
@@ -357,6 +427,7 @@ int main(int argc, char** argv) {
   if (!parseArgs(argc, argv, &args)) {
     std::fprintf(stderr,
                  "usage: soak [--entries N] [--warm-up N] [--max-growth-mb MB] [--data-dir DIR]\n"
+                 "            [--replays DIR]\n"
                  "  (the warm-up must be shorter than the entries)\n");
     return 2;
   }
@@ -393,6 +464,8 @@ int main(int argc, char** argv) {
   const int countsFrom = std::min(20, args.warmUp);
   {
     Soak soak(dataDir);
+    std::vector<std::optional<LevelInputs>> replays(21);
+    for (int n = 1; n <= 20; ++n) replays[n] = levelInputs(args.replayDir, n);
     std::string why;
     if (!soak.settledOn("menu")) {
       failure = "the title screen did not come";
@@ -420,7 +493,10 @@ int main(int argc, char** argv) {
       if (entry == args.warmUp) rssAtWarmUp = residentMb();
       if (entry >= args.warmUp) rssPeak = std::max(rssPeak, residentMb());
       Way outcome = way;
-      if (!soak.enter(n, entry, &why) || !soak.leave(way, n, &outcome, &why)) {
+      // Every other win plays the level's replay, where there is one; the rest place the runner.
+      const LevelInputs* replay = nullptr;
+      if (way == Way::Win && (entry / 100) % 2 == 0 && replays[n]) replay = &*replays[n];
+      if (!soak.enter(n, entry, replay, &why) || !soak.leave(way, n, replay != nullptr, &outcome, &why)) {
         failure = "entry " + std::to_string(entry) + ": " + why;
         ++failures;
         break;
