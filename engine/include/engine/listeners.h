@@ -2,6 +2,7 @@
 // One listener registry for every kind of event: touches, keys, frames, contacts, sprites, system events.
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -17,10 +18,10 @@ void adjustListenerCount(long delta);
 
 /// An ordered set of handlers for one event of one source, keyed by the handler's name.
 ///
-/// Registering a name that is already registered has no further effect (the handler runs once per event and one
-/// removal takes it away); removing a name that is not registered does nothing. A handler may add and remove
-/// handlers, its own included, while it runs: a removed handler gets no later call (also not later in the same
-/// dispatch), and a handler added during a dispatch is first called by the next dispatch.
+/// Registering a name that is already registered has no further effect (the handler runs once per event and
+/// one removal takes it away); removing a name that is not registered does nothing. A handler may add and
+/// remove handlers, its own included, while it runs: a removed handler gets no later call (also not later in
+/// the same dispatch), and a handler added during a dispatch is first called by the next dispatch.
 template <class Event>
 class Listeners {
  public:
@@ -35,7 +36,8 @@ class Listeners {
   /// Registers `handler` under `name` unless that name is registered already.
   void add(std::string name, Handler handler) {
     if (has(name)) return;
-    entries_.push_back(Entry{std::move(name), std::move(handler), true, depth_ > 0});
+    entries_.push_back(
+        Entry{std::move(name), std::make_shared<const Handler>(std::move(handler)), true, depth_ > 0});
     detail::adjustListenerCount(1);
   }
 
@@ -80,8 +82,8 @@ class Listeners {
     if (depth_ == 0) entries_.clear();
   }
 
-  /// Calls the handlers in registration order. With `stopOnTrue`, the first handler that returns true ends the
-  /// dispatch. Gives true when any handler returned true.
+  /// Calls the handlers in registration order. With `stopOnTrue`, the first handler that returns true ends
+  /// the dispatch. Gives true when any handler returned true.
   bool dispatch(const Event& event, bool stopOnTrue = false) {
     bool handled = false;
     ++depth_;
@@ -89,8 +91,10 @@ class Listeners {
     const std::size_t n = entries_.size();
     for (std::size_t i = 0; i < n && i < entries_.size(); ++i) {
       if (!entries_[i].alive || entries_[i].pending) continue;
-      Handler h = entries_[i].handler;  // a copy: the entry may be removed while it runs
-      if (h(event)) {
+      // Shared: the entry may be removed, or the list grow, while it runs. Copying the handler itself would
+      // allocate on every call.
+      const std::shared_ptr<const Handler> h = entries_[i].handler;
+      if ((*h)(event)) {
         handled = true;
         if (stopOnTrue) break;
       }
@@ -105,7 +109,7 @@ class Listeners {
  private:
   struct Entry {
     std::string name;
-    Handler handler;
+    std::shared_ptr<const Handler> handler;
     bool alive;
     bool pending;  // added during a dispatch still running
   };
