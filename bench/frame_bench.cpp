@@ -231,6 +231,6 @@ void BM_FrameOfPlay(benchmark::State& state) {
   report(state, "first_", first);
   state.SetLabel(fromReplay ? "replay" : "scripted");
 }
-BENCHMARK(BM_FrameOfPlay)->DenseRange(1, 20)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameOfPlay)->DenseRange(1, 20)->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
