@@ -277,6 +277,16 @@ void noteItems(replay::Session& s) {
   }
 }
 
+/// Measures every sound now. The silent backend decodes a sound the first time it plays to learn its length;
+/// a copy forked while the decoder's audio thread held its lock would wait for it for ever.
+void measureSounds(replay::Session& s) {
+  std::error_code ec;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(std::filesystem::path(s.rt().assetDir()) / "audio", ec))
+    if (entry.path().extension() == ".mp3")
+      s.rt().audio().lengthMs("audio/" + entry.path().filename().string());
+}
+
 /// Brings a fresh session to `start`; false when it does not get there.
 bool reach(replay::Session& s, const Start& start) {
   if (start.direct) return enterDirect(s, start.level) && s.frame() == start.frame;
@@ -294,6 +304,10 @@ class Search {
     const auto started = std::chrono::steady_clock::now();
     auto level = session_.watch().level();
     noteItems(session_);
+    measureSounds(session_);
+    // The media library turns these into a quit event that nobody reads here.
+    signal(SIGTERM, SIG_DFL);
+    signal(SIGINT, SIG_DFL);
     exit_ = {level->exit->x, level->exit->y};
     wrapWidth_ = session_.rt().metrics().cw + 44;
 
@@ -879,6 +893,9 @@ int workerMain(int argc, char** argv) {
       return 1;
     }
     noteItems(s);
+    measureSounds(s);
+    signal(SIGTERM, SIG_DFL);
+    signal(SIGINT, SIG_DFL);
     gHeld = 0;
     me.snap = snapshotOf(s);
     sem_post(&gShared->done);
@@ -891,9 +908,11 @@ int workerMain(int argc, char** argv) {
 }
 
 int usage() {
-  std::cerr << "usage: solve_level --level N [--class 4|1|3|5] [--out FILE] [--beam K] [--segment FRAMES]\n"
-               "                   [--cell UNITS] [--jobs N] [--direct] [--verbose]\n"
-               "       solve_level --whole-game [--out FILE] ...\n";
+  std::cerr
+      << "usage: solve_level --level N [--class 4|1|3|5] [--out FILE] [--beam K] [--segment FRAMES]\n"
+         "                   [--cell UNITS] [--other-orders SHARE] [--reroot STEPS] [--jobs N] [--direct]\n"
+         "                   [--verbose]\n"
+         "       solve_level --whole-game [--out FILE] ...\n";
   return 2;
 }
 
@@ -928,6 +947,8 @@ int main(int argc, char** argv) {
       cfg.segment = std::stoi(value());
     else if (a == "--cell")
       cfg.cell = std::stoi(value());
+    else if (a == "--other-orders")
+      cfg.otherOrders = std::stod(value());
     else if (a == "--reroot")
       cfg.reroot = std::stoi(value());
     else if (a == "--jobs")
