@@ -139,7 +139,9 @@ TEST_F(HardeningSettings, ADeeplyNestedConfigFileIsNotDecoded) {
   writeFile("config.json", std::string(16'000'000, '['));
   const double peakBefore = peakRssMb();
   const std::string console = boot();
-  EXPECT_LT(peakRssMb() - peakBefore, 40);
+  // Reading the file takes its size a few times over (more under AddressSanitizer, which holds freed memory
+  // back); decoding it took over a gigabyte.
+  EXPECT_LT(peakRssMb() - peakBefore, 100);
   EXPECT_NE(console.find("config.json\tis nested too deeply; adAppKey not read"), std::string::npos)
       << console;
   EXPECT_NE(console.find("adAppKey\tnot set"), std::string::npos) << console;
