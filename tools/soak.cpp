@@ -5,8 +5,9 @@
 // below the screen, a win (in every other hundred entries the level's replay from replays/ where there is
 // one, else the runner placed on each sweet in turn, then on the exit). Then it goes back to level select.
 // There, once the level has gone, the engine's counts of live display objects, bodies, timers, tweens and
-// listeners must be the same after every level; and resident memory may grow by less than
-// --max-growth-mb after the first --warm-up entries.
+// listeners must be the same after every level from the twentieth on (the first round of levels builds the
+// screens that stay built); and resident memory may grow by less than --max-growth-mb after the first
+// --warm-up entries.
 //
 // Usage: soak [--entries N] [--warm-up N] [--max-growth-mb MB] [--data-dir DIR] [--replays DIR]
 // Exit code 0 when every check held, 1 otherwise. See docs/hardening.md.
