@@ -848,6 +848,22 @@ int solveWholeGame(const Settings& cfg, const replay::DeviceSpec& spec) {
   }
   std::string text = header(cfg, spec, "the whole game from a first start", std::nullopt);
   for (const std::string& l : script) text += l + "\n";
+  // Check the file as the tests will run it.
+  const std::string tmp =
+      (std::filesystem::temp_directory_path() / ("solve-" + std::to_string(getpid()) + ".txt")).string();
+  writeFile(tmp, text);
+  const replay::RunResult r = replay::runReplay(
+      replay::readReplay(tmp),
+      [](const std::string& scene) { return scene == "TheEnd" || scene == "gameover"; }, 200000);
+  std::filesystem::remove(tmp);
+  const bool allWon =
+      r.levels.size() == 20 &&
+      std::all_of(r.levels.begin(), r.levels.end(), [](const auto& l) { return l.end == replay::End::Won; });
+  if (r.scene != "TheEnd" || !allWon) {
+    std::cerr << "solve_level: the replay does not reproduce: " << r.path() << "\n";
+    for (const replay::LevelReport& l : r.levels) std::cerr << "  " << l.describe() << "\n";
+    return 3;
+  }
   return writeOut(cfg, text) ? 0 : 2;
 }
 
