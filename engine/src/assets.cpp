@@ -4,9 +4,12 @@
 #include <SDL_image.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -123,10 +126,40 @@ SDL_Surface* loadImageSurface(const std::string& path) {
   return surface;
 }
 
+namespace {
+
+// A PNG's size is in its header: reading it spares decoding the whole image only to place it (most of the
+// cost of building a level the first time). Its pixels are decoded when it is first drawn.
+std::optional<ImageInfo> pngHeaderSize(const std::filesystem::path& file) {
+  constexpr std::uint32_t kMaxSide = 16384;  // beyond this the decoder decides
+  static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  unsigned char h[24];
+  std::ifstream in(file, std::ios::binary);
+  if (!in.read(reinterpret_cast<char*>(h), sizeof h)) return std::nullopt;
+  if (std::memcmp(h, kSignature, 8) != 0 || std::memcmp(h + 12, "IHDR", 4) != 0) return std::nullopt;
+  const auto be32 = [&h](int at) {
+    return std::uint32_t{h[at]} << 24 | std::uint32_t{h[at + 1]} << 16 | std::uint32_t{h[at + 2]} << 8 |
+           h[at + 3];
+  };
+  const std::uint32_t w = be32(16), ht = be32(20);
+  if (w == 0 || ht == 0 || w > kMaxSide || ht > kMaxSide) return std::nullopt;
+  return ImageInfo{static_cast<int>(w), static_cast<int>(ht)};
+}
+
+}  // namespace
+
 ImageInfo imageInfo(const std::string& path) {
   auto& c = cache();
-  std::string key = (assetDir() / path).string();
+  const auto file = assetDir() / path;
+  std::string key = file.string();
   if (auto it = c.images.find(key); it != c.images.end()) return it->second;
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(file, ec)) {
+    if (const std::optional<ImageInfo> header = pngHeaderSize(file)) {
+      c.images.emplace(std::move(key), *header);
+      return *header;
+    }
+  }
   SDL_Surface* surface = loadImageSurface(path);
   ImageInfo info{surface->w, surface->h};
   SDL_FreeSurface(surface);

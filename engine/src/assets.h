@@ -5,15 +5,16 @@
 
 namespace engine::detail {
 
-/// The plain size of an image in content units (its plain file's pixel size). Loads the file on first use; a
-/// missing or undecodable image throws FatalError naming the file and the folder looked in.
+/// The plain size of an image in content units (its plain file's pixel size). Reads the file on first use (a
+/// PNG's header only; other files are decoded); a missing or unreadable image throws FatalError naming the
+/// file and the folder looked in. A PNG damaged past its header fails when it is first drawn.
 struct ImageInfo {
   int width = 0, height = 0;
 };
 ImageInfo imageInfo(const std::string& path);
 
-/// The size of `text` drawn in the named font at `size` content units. An unknown font name or a missing font file
-/// throws FatalError.
+/// The size of `text` drawn in the named font at `size` content units. An unknown font name or a missing font
+/// file throws FatalError.
 std::pair<float, float> measureText(const std::string& text, const std::string& font, float size);
 
 /// Drops every cached image, texture and font (the runtime calls it when it is destroyed).
