@@ -5,6 +5,8 @@
 #
 #   bench/run_all.sh [BUILD_DIR]     (default: build; configure it with -DCMAKE_BUILD_TYPE=RelWithDebInfo)
 #
+# TUMBRA_BENCH_FILTER=REGEX runs only those benchmarks of the bench program; "none" skips it.
+#
 # Results go to BUILD_DIR/bench-results/. Times on a shared machine are noise unless read as ratios of figures
 # taken in the same run: each benchmark times the game and its baseline in turn.
 set -euo pipefail
@@ -26,9 +28,12 @@ trap 'rm -rf "$scratch"' EXIT
   echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 } | tee "$out/machine.txt"
 
-echo "== bench program"
-"$build/tumbra_bench" --benchmark_out="$out/bench.json" --benchmark_out_format=json \
-  --benchmark_counters_tabular=false | grep -E '^(BM_|-|Benchmark|Run on|Load)' | tee "$out/bench.txt"
+filter=${TUMBRA_BENCH_FILTER:-.}
+if [[ $filter != none ]]; then
+  echo "== bench program"
+  "$build/tumbra_bench" --benchmark_filter="$filter" --benchmark_out="$out/bench.json" \
+    --benchmark_out_format=json | grep -E '^(BM_|-|Benchmark|Run on|Load)' | tee "$out/bench.txt"
+fi
 
 echo "== start-up to the first frame drawn (whole process, a first start each run)"
 startup=(--headless --frames 1 --screenshot "1:$scratch/first.png" --data-dir "$scratch/startup")
