@@ -187,13 +187,14 @@ TEST_F(HardeningNoAudio, EveryReplayStillWinsWithoutADevice) {
 
     // Every level the replay enters ends with the win sound; the wins' moves come from its completion.
     int entered = 0;
-    const game::LevelSceneState* seen = nullptr;
+    // Held weakly: a new level's state may take the address of the last one, gone by then.
+    std::weak_ptr<game::LevelSceneState> seen;
     const std::int64_t end = replay->lastFrame + 15 * rt().metrics().fps;
     while (rt().frame() < end) {
       rt().step();
       const auto l = level();
-      if (l && l.get() != seen) {
-        seen = l.get();
+      if (l && l != seen.lock()) {
+        seen = l;
         ++entered;
       }
     }
