@@ -102,14 +102,20 @@ grep 'Maximum resident set size' "$scratch/drawn_time.txt" | sed 's/^\t*/drawing
   tee -a "$out/memory.txt"
 
 echo "== headless speed over the whole game, as a multiple of real time (start-up and exit included)"
-best=
+# By the clock on the wall, and by the processor time the run used: on a loaded machine the second says
+# what a quiet one would show.
+best= cpu=
 for _ in 1 2 3 4 5; do
   prepare
   s=$(date +%s%N)
-  "$tumbra" "${game[@]}" >/dev/null
+  /usr/bin/time -f '%U %S' -o "$scratch/cpu.txt" "$tumbra" "${game[@]}" >/dev/null
   ns=$(($(date +%s%N) - s))
+  c=$(awk '{printf "%d", ($1 + $2) * 1e9}' "$scratch/cpu.txt")
   if [[ -z $best || $ns -lt $best ]]; then best=$ns; fi
+  if [[ -z $cpu || $c -lt $cpu ]]; then cpu=$c; fi
 done
-awk -v f="$frames" -v ns="$best" 'BEGIN {
+awk -v f="$frames" -v ns="$best" -v cpu="$cpu" 'BEGIN {
   printf "%d frames (%.0f s of play at 60 fps) in %.0f ms: %.0f times real time (best of 5)\n",
-    f, f / 60, ns / 1e6, (f / 60) / (ns / 1e9) }' | tee "$out/speed.txt"
+    f, f / 60, ns / 1e6, (f / 60) / (ns / 1e9)
+  printf "processor time %.0f ms: %.0f times real time\n", cpu / 1e6, (f / 60) / (cpu / 1e9) }' |
+  tee "$out/speed.txt"
