@@ -247,6 +247,7 @@ struct Settings {
   double otherOrders = 0.4;  ///< share of the beam kept for states that ate other sets of items
   std::string out;
   bool wholeGame = false;
+  bool survey = false;  ///< list what lies out of the player's reach on the class, then end
   bool direct = false;  ///< enter the level straight, not through the screens (for work on the levels)
   bool verbose = false;
 };
@@ -694,6 +695,12 @@ void playLines(replay::Session& s, const std::vector<std::string>& lines) {
   }
 }
 
+/// Whether the level shown has ended already.
+bool levelOver(replay::Session& s) {
+  const replay::LevelReport* r = s.watch().last();
+  return s.watch().level() && r && r->end != replay::End::None;
+}
+
 bool enterDirect(replay::Session& s, int n) {
   // After start-up's own move to the title screen.
   replay::stepUntil(
@@ -701,7 +708,8 @@ bool enterDirect(replay::Session& s, int n) {
   game::setSettingInt("currentLevel", n);
   s.rt().scenes().gotoScene("level" + std::to_string(n), engine::Effect::CrossFade, 333);
   return replay::stepUntil(
-      s, [&] { return s.levelLive(); }, 600);
+             s, [&] { return s.levelLive() || levelOver(s); }, 600) &&
+         s.levelLive();
 }
 
 engine::RuntimeOptions optionsFor(const replay::DeviceSpec& spec) {
@@ -923,12 +931,49 @@ int workerMain(int argc, char** argv) {
   return 1;
 }
 
+/// Lists, for each level on the class, the items and the exit that lie where the player cannot reach them:
+/// beyond the wrap bounds (the player's x never leaves -22 .. content width + 22) or below the screen.
+int survey(const replay::DeviceSpec& spec) {
+  replay::Session s(optionsFor(spec), replay::allUnlockedSettings());
+  const engine::ContentMetrics& m = s.rt().metrics();
+  std::string out = "class " + std::to_string(spec.classId) + ": content " + std::to_string(int(m.cw)) +
+                    " x " + std::to_string(int(m.ch)) + ", wrap bounds -22 .. " +
+                    std::to_string(int(m.cw + 22)) + "\n";
+  for (int n = 1; n <= 20; ++n) {
+    if (!enterDirect(s, n)) {
+      if (!levelOver(s)) {
+        std::cerr << "solve_level: level " << n << " did not come on screen\n";
+        return 2;
+      }
+      out += "  level " + std::to_string(n) + ": lost as it starts: " + s.watch().last()->describe() + "\n";
+      s.rt().scenes().gotoScene("menu");
+      s.step();
+      continue;
+    }
+    auto level = s.watch().level();
+    std::string line;
+    auto check = [&](const engine::DisplayObject& o, const std::string& what) {
+      const engine::Bounds b = o.contentBounds();
+      // The player's box reaches 11 units past its x, so an object whose near edge lies further out is out.
+      if (b.xMin > m.cw + 22 + 11 || b.xMax < -22 - 11 || b.yMin > m.ch)
+        line += " " + what + " at " + std::to_string(int(o.x)) + ", " + std::to_string(int(o.y)) + ";";
+    };
+    for (const auto& item : level->items->children()) check(*item, game::tagsOf(item.get())->kind);
+    check(*level->exit, "exit");
+    if (!line.empty()) out += "  level " + std::to_string(n) + ":" + line + "\n";
+    s.rt().scenes().gotoScene("menu");
+    s.step();
+  }
+  return write(gStdout, out.data(), out.size()) > 0 ? 0 : 2;
+}
+
 int usage() {
   std::cerr
       << "usage: solve_level --level N [--class 4|1|3|5] [--out FILE] [--beam K] [--segment FRAMES]\n"
          "                   [--cell UNITS] [--other-orders SHARE] [--reroot STEPS] [--jobs N] [--direct]\n"
          "                   [--verbose]\n"
-         "       solve_level --whole-game [--out FILE] ...\n";
+         "       solve_level --whole-game [--out FILE] ...\n"
+         "       solve_level --survey [--class 4|1|3|5]\n";
   return 2;
 }
 
@@ -969,6 +1014,8 @@ int main(int argc, char** argv) {
       cfg.reroot = std::stoi(value());
     else if (a == "--jobs")
       cfg.jobs = std::stoi(value());
+    else if (a == "--survey")
+      cfg.survey = true;
     else if (a == "--whole-game")
       cfg.wholeGame = true;
     else if (a == "--direct")
@@ -992,7 +1039,10 @@ int main(int argc, char** argv) {
   dup2(null, 1);
   int rc = 0;
   try {
-    rc = cfg.wholeGame ? solveWholeGame(cfg, *spec) : solveOne(cfg, *spec);
+    if (cfg.survey)
+      rc = survey(*spec);
+    else
+      rc = cfg.wholeGame ? solveWholeGame(cfg, *spec) : solveOne(cfg, *spec);
   } catch (const std::exception& e) {
     std::cerr << "solve_level: " << e.what() << "\n";
     rc = 2;
