@@ -8,6 +8,11 @@
 
 #include "../tools/replay_harness.h"
 
+// The source folder, for the replays: the benchmark target has no definition of its own for it.
+#ifndef TUMBRA_SOURCE_DIR_FOR_BENCH
+#define TUMBRA_SOURCE_DIR_FOR_BENCH TUMBRA_ASSET_DIR "/.."
+#endif
+
 namespace {
 
 void enter(replay::Session& s, int level) {
@@ -36,29 +41,16 @@ void BM_PlayLevelUntilTimeUp(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayLevelUntilTimeUp)->Arg(1)->Arg(7)->Arg(14)->Arg(20)->Unit(benchmark::kMillisecond);
 
-/// The player runs right and jumps every half second, so that contacts begin and end all the time.
-void BM_PlayLevelRunning(benchmark::State& state) {
-  const int level = static_cast<int>(state.range(0));
-  replay::Session s(engine::RuntimeOptions{}, replay::allUnlockedSettings());
-  replay::stepUntil(
-      s, [&] { return s.sceneName() == "menu" && !s.moving(); }, 600);
-  const int frames = 40 * s.rt().metrics().fps;
+/// A winning replay, whole: start-up, the title screen, level select, the level and the move to the
+/// level-complete screen.
+void BM_WinningReplay(benchmark::State& state) {
+  const std::string path = std::string(TUMBRA_SOURCE_DIR_FOR_BENCH) + "/replays/level14.txt";
+  const replay::ReplayFile file = replay::readReplay(path);
   for (auto _ : state) {
-    state.PauseTiming();
-    s.rt().scenes().gotoScene("menu");
-    s.step();
-    enter(s, level);
-    state.ResumeTiming();
-    s.rt().queueKey("right", "down");
-    for (int f = 0; f < frames; ++f) {
-      if (f % 30 == 0) s.rt().queueKey("up", "down");
-      if (f % 30 == 1) s.rt().queueKey("up", "up");
-      s.step();
-    }
-    s.rt().queueKey("right", "up");
+    const replay::RunResult r = replay::runReplay(file, replay::resultScreen, 20000);
+    if (r.scene != "nextlevel") state.SkipWithError(("the replay ends on " + r.scene).c_str());
   }
-  state.counters["frames"] = frames;
 }
-BENCHMARK(BM_PlayLevelRunning)->Arg(1)->Arg(14)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WinningReplay)->Unit(benchmark::kMillisecond);
 
 }  // namespace
