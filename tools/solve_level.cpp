@@ -598,10 +598,11 @@ class Search {
       std::vector<std::pair<int, int>> children;  // slot, node
       for (std::size_t b = start; b < end; ++b) {
         const Candidate& parent = beam[b];
-        const Snapshot& snap = history_[parent.node].snap;
+        // A copy: the history grows below.
+        const bool standing = history_[parent.node].snap.grounded > 0;
         std::vector<int> slots;
         for (int id = 0; id < kActionCount; ++id) {
-          if (actionOf(id).jump && snap.grounded <= 0) continue;  // the jump would do nothing
+          if (actionOf(id).jump && !standing) continue;  // the jump would do nothing
           const int slot = takeSlot();
           gShared->slots[slot].pathLength = 1;
           gShared->slots[slot].path[0] = static_cast<std::uint8_t>(id);
