@@ -462,6 +462,7 @@ int main(int argc, char** argv) {
   std::string firstMismatch;
   std::int64_t frames = 0;
   std::size_t sounds = 0;
+  double historyMb = 0;
   const int countsFrom = std::min(20, args.warmUp);
   {
     Soak soak(dataDir);
@@ -509,6 +510,8 @@ int main(int argc, char** argv) {
     rssPeak = std::max(rssPeak, residentMb());
     frames = soak.frames();
     sounds = soak.rt().audio().history().size();
+    historyMb = static_cast<double>(soak.rt().audio().history().capacity() * sizeof(engine::Audio::Played)) /
+                (1024.0 * 1024.0);
   }
   std::cout.flush();
   std::fflush(stdout);
@@ -521,7 +524,7 @@ int main(int argc, char** argv) {
   std::printf("soak: %d entries in %.1f s (%lld frames, %.0f frames/s)\n", args.entries, seconds,
               static_cast<long long>(frames), static_cast<double>(frames) / seconds);
   // The audio history keeps every play request (for tests): part of what grows.
-  std::printf("  sounds played: %zu\n", sounds);
+  std::printf("  sounds played: %zu (the audio history holds them in %.2f MB)\n", sounds, historyMb);
   for (int w = 0; w < kOutcomeCount; ++w)
     std::printf("  left by %s: %d\n", nameOf(static_cast<Way>(w)), byWay[w]);
   std::printf("  counts on level select from entry %d on: %s\n", countsFrom, describe(base).c_str());
