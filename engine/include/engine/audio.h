@@ -37,7 +37,7 @@ class Audio {
   virtual double lengthMs(const std::string& path) = 0;
   /// Delivers due completions; called by the runtime once per frame with the game time.
   virtual void update(double nowMs) = 0;
-  /// Every play request so far (path and channel), for tests.
+  /// The recent play requests (path and channel), oldest first, for tests: at least the last 1024 are kept.
   struct Played {
     std::string path;
     int channel;

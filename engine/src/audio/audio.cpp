@@ -222,7 +222,13 @@ class AudioBase : public Audio {
 
   double now() const { return host_.now ? host_.now() : 0.0; }
 
-  void recordPlay(const std::string& path, int channel) { history_.push_back(Played{path, channel, now()}); }
+  void recordPlay(const std::string& path, int channel) {
+    // Only the recent plays: a long run must not grow without bound.
+    if (history_.size() >= kHistoryLimit)
+      history_.erase(history_.begin(), history_.begin() + kHistoryLimit / 2);
+    history_.push_back(Played{path, channel, now()});
+  }
+  static constexpr std::size_t kHistoryLimit = 2048;
 
   AudioHost host_;
   int reserved_ = 0;
