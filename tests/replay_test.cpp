@@ -1,0 +1,195 @@
+// The replays in replays/: every level is won by its replay on the default device and, where one exists, on
+// the other device classes; the whole game runs from a first start to the final screen; each defeat ends on
+// the game-over screen, whose play again builds the level afresh. A failure names the level, the frame and
+// what happened.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "../tools/replay_harness.h"
+#include "shell/config.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using replay::End;
+
+const fs::path kReplays = fs::path(TUMBRA_SOURCE_DIR) / "replays";
+
+/// Levels that no replay wins on a class, with the reason; docs/replays.md gives the same list.
+struct Unwon {
+  int classId, level;
+  const char* reason;
+};
+const char* const kStartsInBricks =
+    "the player starts at vw - 110 = 370, inside the bricks at x 378, and is pushed into the ground, where "
+    "it is "
+    "stuck";
+const char* const kMonsterOnStart =
+    "the monster at vw - 90 = 390 stands where the player starts: the level is lost on its first frame";
+const char* const kNoWinFound =
+    "the solver finds no win in the 40 seconds (the player walks half as fast on this class); not shown to "
+    "be "
+    "unwinnable";
+const char* const kSearchTooLong =
+    "the solver finds no win within its time (beam 300 in steps of 8 frames, four minutes); the player "
+    "starts at "
+    "vw - 110 = 402, against the bricks at x 378";
+const std::vector<Unwon> kUnwon = {
+    {5, 15, kSearchTooLong},  {1, 1, kNoWinFound},      {1, 4, kNoWinFound},      {1, 13, kNoWinFound},
+    {1, 15, kStartsInBricks}, {3, 15, kStartsInBricks}, {1, 16, kMonsterOnStart}, {3, 16, kMonsterOnStart},
+};
+
+fs::path levelReplay(const replay::DeviceSpec& spec, int level) {
+  const std::string name = (level < 10 ? "level0" : "level") + std::to_string(level) + ".txt";
+  return *spec.folder ? kReplays / spec.folder / name : kReplays / name;
+}
+
+/// Frames a replay may take after its last input: the glide, the win sound and the move.
+std::int64_t limitFor(const replay::ReplayFile& file, int fps) {
+  const auto events = engine::parseInputScript(file.script);
+  return (events.empty() ? 0 : events.back().frame) + 20LL * fps;
+}
+
+struct LevelCase {
+  int classId;
+  int level;
+  friend void PrintTo(const LevelCase& c, std::ostream* os) {
+    *os << "level " << c.level << " on class " << c.classId;
+  }
+};
+
+std::vector<LevelCase> casesOf(int classId) {
+  std::vector<LevelCase> cases;
+  for (int n = 1; n <= 20; ++n) cases.push_back({classId, n});
+  return cases;
+}
+
+std::string caseName(const ::testing::TestParamInfo<LevelCase>& info) {
+  return "class" + std::to_string(info.param.classId) + "_level" + (info.param.level < 10 ? "0" : "") +
+         std::to_string(info.param.level);
+}
+
+class LevelReplay : public ::testing::TestWithParam<LevelCase> {};
+
+// From a player who has unlocked every level: the title screen's play button, the level's button in level
+// select, then the arrow keys until the level-complete screen (or the final screen after level 20).
+TEST_P(LevelReplay, WinsTheLevelFromTheTitleScreen) {
+  const auto [classId, n] = GetParam();
+  const replay::DeviceSpec& spec = *replay::deviceSpec(classId);
+  const fs::path path = levelReplay(spec, n);
+  if (!fs::exists(path)) {
+    for (const Unwon& u : kUnwon)
+      if (u.classId == classId && u.level == n)
+        GTEST_SKIP() << "no replay wins level " << n << ": " << u.reason;
+    FAIL() << "no replay " << path << ", and the level is not listed as one no replay wins";
+  }
+  const replay::ReplayFile file = replay::readReplay(path.string());
+  ASSERT_TRUE(file.settings) << path << ": starts from a settings file";
+  EXPECT_EQ(nlohmann::json::parse(*file.settings).value("unlockedLevels", 0), 20) << path;
+
+  std::unique_ptr<replay::Session> s = replay::Session::forReplay(file);
+  EXPECT_EQ(game::deviceClass().id, classId) << path << ": " << replay::optionsLine(spec);
+  const replay::RunResult r =
+      replay::runReplay(*s, file, replay::resultScreen, limitFor(file, s->rt().metrics().fps));
+
+  const std::string want = n == 20 ? "TheEnd" : "nextlevel";
+  const std::string level = "level" + std::to_string(n);
+  const std::vector<std::string> path4 = {"menu", "levelselect", level, want};
+  ASSERT_FALSE(r.levels.empty()) << path << ": never entered a level; " << r.path();
+  const replay::LevelReport& play = r.levels.back();
+  EXPECT_TRUE(r.scene == want && play.level == n && play.end == End::Won && r.currentLevel == n + 1)
+      << path << ": " << play.describe() << "; ended on \"" << r.scene << "\" with currentLevel "
+      << r.currentLevel << " (" << r.path() << ")";
+  EXPECT_EQ(r.scenes, path4) << path << ": entered the level as a player would";
+  EXPECT_EQ(r.levels.size(), 1u) << path;
+}
+
+INSTANTIATE_TEST_SUITE_P(DefaultDevice, LevelReplay, ::testing::ValuesIn(casesOf(4)), caseName);
+INSTANTIATE_TEST_SUITE_P(IPad, LevelReplay, ::testing::ValuesIn(casesOf(1)), caseName);
+INSTANTIATE_TEST_SUITE_P(SmallPhone, LevelReplay, ::testing::ValuesIn(casesOf(3)), caseName);
+INSTANTIATE_TEST_SUITE_P(NarrowScreen, LevelReplay, ::testing::ValuesIn(casesOf(5)), caseName);
+
+// From a first start with no settings file: every level in turn, the level-complete screen's next button
+// between them, to the final screen.
+TEST(WholeGameReplay, PlaysEveryLevelFromAFirstStartToTheFinalScreen) {
+  const fs::path path = kReplays / "whole_game.txt";
+  ASSERT_TRUE(fs::exists(path)) << path;
+  const replay::ReplayFile file = replay::readReplay(path.string());
+  EXPECT_FALSE(file.settings) << path << ": starts with no settings file";
+  std::unique_ptr<replay::Session> s = replay::Session::forReplay(file);
+  const replay::RunResult r = replay::runReplay(
+      *s, file, [](const std::string& scene) { return scene == "TheEnd" || scene == "gameover"; },
+      limitFor(file, s->rt().metrics().fps));
+
+  ASSERT_EQ(r.levels.size(), 20u) << path << ": " << r.path();
+  for (int n = 1; n <= 20; ++n) {
+    const replay::LevelReport& play = r.levels[n - 1];
+    EXPECT_TRUE(play.level == n && play.end == End::Won) << path << ": " << play.describe();
+  }
+  EXPECT_EQ(r.scene, "TheEnd") << r.path();
+  EXPECT_EQ(r.settings.value("currentLevel", 0), 21) << r.settings.dump();
+  EXPECT_EQ(r.settings.value("unlockedLevels", 0), 20) << r.settings.dump();
+}
+
+// Each defeat in turn; they are kept apart from the winning replays, which every replay check expects to win.
+struct DefeatCase {
+  const char* file;
+  End end;
+  int level;
+  friend void PrintTo(const DefeatCase& c, std::ostream* os) { *os << c.file; }
+};
+
+class DefeatReplay : public ::testing::TestWithParam<DefeatCase> {};
+
+TEST_P(DefeatReplay, EndsOnGameOverAndPlayAgainBuildsTheLevelAfresh) {
+  const DefeatCase c = GetParam();
+  const fs::path path = kReplays / "defeats" / c.file;
+  ASSERT_TRUE(fs::exists(path)) << path;
+  const replay::ReplayFile file = replay::readReplay(path.string());
+  std::unique_ptr<replay::Session> s = replay::Session::forReplay(file);
+  // Time up comes 40 seconds after the level is live, whenever the last input was.
+  const replay::RunResult r = replay::runReplay(
+      *s, file, replay::resultScreen, limitFor(file, s->rt().metrics().fps) + 45 * s->rt().metrics().fps);
+  ASSERT_EQ(r.levels.size(), 1u) << path << ": " << r.path();
+  const replay::LevelReport& play = r.levels.back();
+  EXPECT_EQ(play.level, c.level) << play.describe();
+  EXPECT_EQ(play.end, c.end) << path << ": " << play.describe();
+  ASSERT_EQ(r.scene, "gameover") << path << ": " << play.describe() << " (" << r.path() << ")";
+  EXPECT_EQ(r.currentLevel, c.level) << "a defeat leaves currentLevel as it was";
+
+  // Play again: the same level, built afresh.
+  const int fps = s->rt().metrics().fps;
+  s->steps(replay::kLookFrames * fps / 60);
+  std::vector<std::string> taps;
+  auto [x, y] = replay::playAgainButton(s->rt().metrics());
+  replay::tap(*s, taps, x, y);
+  ASSERT_TRUE(replay::stepUntil(
+      *s, [&] { return s->levelLive(); }, 5 * fps))
+      << s->sceneName();
+  EXPECT_EQ(s->sceneName(), "level" + std::to_string(c.level));
+  const std::shared_ptr<game::LevelSceneState> again = s->watch().level();
+  ASSERT_TRUE(again);
+  EXPECT_FALSE(again->ended || again->failed || again->exitCreated || again->playerBig || again->playerSmall);
+  EXPECT_EQ(again->timeText->text(), "40");
+  ASSERT_EQ(s->watch().reports().size(), 2u);
+  const replay::LevelReport& fresh = s->watch().reports().back();
+  EXPECT_EQ(fresh.end, End::None);
+  EXPECT_EQ(fresh.itemsLeft, play.itemsAtStart);
+  EXPECT_EQ(fresh.startX, play.startX);
+  EXPECT_EQ(fresh.startY, play.startY);
+  EXPECT_EQ(game::settingInt("currentLevel", 0), c.level);
+}
+
+INSTANTIATE_TEST_SUITE_P(Defeats, DefeatReplay,
+                         ::testing::Values(DefeatCase{"time_up.input", End::TimeUp, 1},
+                                           DefeatCase{"fall.input", End::Fell, 2},
+                                           DefeatCase{"enemy.input", End::Enemy, 4}),
+                         [](const ::testing::TestParamInfo<DefeatCase>& info) {
+                           std::string name = info.param.file;
+                           return name.substr(0, name.find('.'));
+                         });
+
+}  // namespace
