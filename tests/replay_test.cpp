@@ -34,7 +34,11 @@ const char* const kNoWinFound =
     "be "
     "unwinnable";
 const char* const kSearchTooLong =
-    "the solver finds no win within its time (beam 300 in steps of 8 frames, four minutes); the player "
+    "the solver finds no win in the 40 seconds (beam 300 in steps of 8 frames); the player starts at vw - "
+    "110 = "
+    "402, against the bricks at x 378";
+the player
+    "
     "starts at "
     "vw - 110 = 402, against the bricks at x 378";
 const std::vector<Unwon> kUnwon = {
