@@ -25,8 +25,8 @@ struct Unwon {
 };
 const char* const kStartsInBricks =
     "the player starts at vw - 110 = 370, inside the bricks at x 378, and is pushed into the ground, where "
-    "it is "
-    "stuck";
+    "it "
+    "is stuck";
 const char* const kMonsterOnStart =
     "the monster at vw - 90 = 390 stands where the player starts: the level is lost on its first frame";
 const char* const kNoWinFound =
@@ -35,12 +35,8 @@ const char* const kNoWinFound =
     "unwinnable";
 const char* const kSearchTooLong =
     "the solver finds no win in the 40 seconds (beam 300 in steps of 8 frames); the player starts at vw - "
-    "110 = "
-    "402, against the bricks at x 378";
-the player
-    "
-    "starts at "
-    "vw - 110 = 402, against the bricks at x 378";
+    "110 "
+    "= 402, against the bricks at x 378";
 const std::vector<Unwon> kUnwon = {
     {5, 15, kSearchTooLong},  {1, 1, kNoWinFound},      {1, 4, kNoWinFound},      {1, 13, kNoWinFound},
     {1, 15, kStartsInBricks}, {3, 15, kStartsInBricks}, {1, 16, kMonsterOnStart}, {3, 16, kMonsterOnStart},
