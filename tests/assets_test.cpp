@@ -17,7 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 const fs::path kAssets = TUMBRA_ASSET_DIR;
 
-// The names the game's design uses (piece-01, piece-02), with the sizes the layouts and the frame grids need.
+// The names the game uses, with the sizes the layouts and the frame grids need.
 struct Named {
   const char* file;
   int width, height;
