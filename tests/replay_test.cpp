@@ -29,15 +29,13 @@ const char* const kStartsInBricks =
 const char* const kMonsterOnStart =
     "the monster at vw - 90 = 390 stands where the player starts: "
     "the level is lost on its first frame";
-const char* const kNoWinFound =
-    "the solver finds no win in the 40 seconds (the player walks half as fast on this class); "
-    "not shown to be unwinnable";
-const char* const kSearchTooLong =
-    "the solver finds no win in the 40 seconds (beam 300 in steps of 8 frames); "
-    "the player starts at vw - 110 = 402, against the bricks at x 378";
+const char* const kMonstersOnTheBridge =
+    "the solver finds no win in the 40 seconds, not even with a beam of 500 in steps of 6 frames: walking "
+    "half "
+    "as fast, the player never gets past the two monsters on the bridge; not shown to be unwinnable";
 const std::vector<Unwon> kUnwon = {
-    {5, 15, kSearchTooLong},  {1, 1, kNoWinFound},      {1, 4, kNoWinFound},      {1, 13, kNoWinFound},
-    {1, 15, kStartsInBricks}, {3, 15, kStartsInBricks}, {1, 16, kMonsterOnStart}, {3, 16, kMonsterOnStart},
+    {1, 4, kMonstersOnTheBridge}, {1, 15, kStartsInBricks}, {3, 15, kStartsInBricks},
+    {1, 16, kMonsterOnStart},     {3, 16, kMonsterOnStart},
 };
 
 fs::path levelReplay(const replay::DeviceSpec& spec, int level) {
