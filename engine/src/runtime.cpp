@@ -18,6 +18,8 @@
 // count, the window closed) delivers "applicationExit" as it ends.
 #include "engine/runtime.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <charconv>
 #include <chrono>
@@ -399,6 +401,8 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
         throw FatalError(options_.inputScript + ": " + e.what());
       }
     }
+    // A headless run reads no window events, so SDL must not turn TERM and INT into quit events nobody sees.
+    if (options_.headless) SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // Last: the audio backend reaches back into the runtime for its asset folder and event queue.
     impl_->audio = detail::createAudio(options_.silentAudio || options_.headless, *this);
   } catch (...) {
