@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "asset_cache.h"
 #include "assets.h"
 #include "bench_support.h"
 #include "display_internal.h"
 #include "engine/display.h"
 #include "engine/runtime.h"
-#include "render/asset_cache.h"
 #include "render/renderer.h"
 #include "render/texture_cache.h"
 #include "shell/main.h"

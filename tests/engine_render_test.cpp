@@ -10,10 +10,10 @@
 #include <memory>
 #include <string>
 
+#include "asset_cache.h"
 #include "assets.h"
 #include "engine/display.h"
 #include "engine/runtime.h"
-#include "render/asset_cache.h"
 #include "render/renderer.h"
 
 namespace fs = std::filesystem;

@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "asset_cache.h"
 #include "engine/runtime.h"
-#include "render/asset_cache.h"
 
 #ifndef TUMBRA_ASSET_DIR
 #define TUMBRA_ASSET_DIR "assets"

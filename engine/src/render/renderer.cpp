@@ -7,9 +7,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "asset_cache.h"
 #include "assets.h"
 #include "display_internal.h"
-#include "render/asset_cache.h"
 #include "render/texture_cache.h"
 
 namespace engine::detail {

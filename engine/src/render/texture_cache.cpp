@@ -5,9 +5,9 @@
 #include <cstring>
 #include <filesystem>
 
+#include "asset_cache.h"
 #include "assets.h"
 #include "engine/runtime.h"
-#include "render/asset_cache.h"
 
 namespace engine::detail {
 namespace {
