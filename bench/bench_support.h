@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "../tools/replay_harness.h"
 #include "engine/runtime.h"
 #include "level/level_scene.h"
+#include "replay_harness.h"
 
 namespace bench {
 

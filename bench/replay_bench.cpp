@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "../tools/replay_harness.h"
+#include "replay_harness.h"
 
 // The source folder, for the replays: the benchmark target has no definition of its own for it.
 #ifndef TUMBRA_SOURCE_DIR_FOR_BENCH

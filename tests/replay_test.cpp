@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../tools/replay_harness.h"
+#include "replay_harness.h"
 #include "shell/config.h"
 
 namespace {
