@@ -8,12 +8,12 @@
 #include <fstream>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/runtime.h"
 #include "level/level_scene.h"
+#include "replay_harness.h"
 #include "shell/main.h"
 #include "shell/mydata.h"
 #include "shell/sounds.h"
@@ -124,41 +124,6 @@ TEST_F(HardeningNoAudio, EveryLevelEndingMovesOnWithoutADevice) {
   }
 }
 
-/// A replay's header: the command line and the settings file to start with.
-struct Replay {
-  fs::path path;
-  std::vector<std::string> options;
-  std::optional<std::string> settings;
-  std::int64_t lastFrame = 0;
-};
-
-std::optional<Replay> readReplay(const fs::path& path) {
-  std::ifstream in(path);
-  Replay r;
-  r.path = path;
-  bool options = false, settings = false;
-  for (std::string line; std::getline(in, line);) {
-    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
-    if (line.starts_with("# options:")) {
-      std::istringstream words(line.substr(10));
-      for (std::string w; words >> w;) r.options.push_back(w);
-      options = true;
-    } else if (line.starts_with("# settings:")) {
-      std::string s = line.substr(11);
-      s.erase(0, s.find_first_not_of(' '));
-      if (s != "none") r.settings = s;
-      settings = true;
-    }
-  }
-  if (!options || !settings) return std::nullopt;
-  std::ifstream again(path);
-  std::stringstream text;
-  text << again.rdbuf();
-  const auto events = engine::parseInputScript(text.str());
-  r.lastFrame = events.empty() ? 0 : events.back().frame;
-  return r;
-}
-
 TEST_F(HardeningNoAudio, EveryReplayStillWinsWithoutADevice) {
   std::vector<fs::path> files;
   const fs::path folder = fs::path(TUMBRA_SOURCE_DIR) / "replays";
@@ -170,10 +135,13 @@ TEST_F(HardeningNoAudio, EveryReplayStillWinsWithoutADevice) {
 
   for (const fs::path& file : files) {
     SCOPED_TRACE(file.string());
-    const std::optional<Replay> replay = readReplay(file);
-    ASSERT_TRUE(replay) << "a replay starts with its '# options:' and '# settings:' lines";
+    replay::ReplayFile replay;
+    ASSERT_NO_THROW(replay = replay::readReplay(file.string()))
+        << "a replay starts with its '# options:' and '# settings:' lines";
+    const std::vector<engine::ScriptEvent> events = engine::parseInputScript(replay.script);
+    const std::int64_t lastFrame = events.empty() ? 0 : events.back().frame;
     std::vector<std::string> words = {"tumbra"};
-    words.insert(words.end(), replay->options.begin(), replay->options.end());
+    words.insert(words.end(), replay.options.begin(), replay.options.end());
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(w.data());
     std::string error;
@@ -182,14 +150,14 @@ TEST_F(HardeningNoAudio, EveryReplayStillWinsWithoutADevice) {
     ASSERT_TRUE(o) << error;
     o->inputScript = file.string();
     if (!o->seed) o->seed = 1;  // as the headless replay runs
-    const std::string console = boot(*o, replay->settings.value_or(""));
+    const std::string console = boot(*o, replay.settings.value_or(""));
     ASSERT_NE(console.find("no audio device"), std::string::npos) << console;
 
     // Every level the replay enters ends with the win sound; the wins' moves come from its completion.
     int entered = 0;
     // Held weakly: a new level's state may take the address of the last one, gone by then.
     std::weak_ptr<game::LevelSceneState> seen;
-    const std::int64_t end = replay->lastFrame + 15 * rt().metrics().fps;
+    const std::int64_t end = lastFrame + 15 * rt().metrics().fps;
     while (rt().frame() < end) {
       rt().step();
       const auto l = level();
