@@ -229,6 +229,14 @@ void Runtime::post(std::function<void()> fn) {
 
 namespace {
 
+// "applicationStart" goes out once, before the first frame's delivery, whether the frames come from `run` or
+// from `step`.
+void deliverStartOnce(Listeners<SystemEvent>& listeners, bool& started) {
+  if (started) return;
+  started = true;
+  listeners.dispatch(SystemEvent{"applicationStart"});
+}
+
 void deliverExitOnce(Listeners<SystemEvent>& listeners, bool& delivered) {
   if (delivered) return;
   delivered = true;
@@ -289,10 +297,7 @@ void Runtime::deliverInput() {
 }
 
 void Runtime::step() {
-  if (!started_) {
-    started_ = true;
-    systemEvents.dispatch(SystemEvent{"applicationStart"});
-  }
+  deliverStartOnce(systemEvents, started_);
   // 1. delivery
   deliverInput();
   // 2. the clock
@@ -356,10 +361,7 @@ int Runtime::run() {
         return 1;
       }
     }
-    if (!started_) {
-      started_ = true;
-      systemEvents.dispatch(SystemEvent{"applicationStart"});
-    }
+    deliverStartOnce(systemEvents, started_);
     using Clock = std::chrono::steady_clock;
     const auto frameLength =
         std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / metrics_.fps));
