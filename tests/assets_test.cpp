@@ -1,4 +1,4 @@
-// Every asset the game names exists, at every variant, with the size the manifest gives (issue 4).
+// Every asset the game names exists, at every variant, with the size the manifest gives.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
