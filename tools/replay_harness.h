@@ -1,7 +1,7 @@
 #pragma once
 // Headless replays: boots the game in-process on a scratch documents folder, as the program does, feeds it
-// inputs, steps frames and follows every level played to tell how each play ended. Shared by the replay
-// tests, the replay benchmark, the level solver and the replay runner.
+// inputs, steps frames and follows every level played to tell how each play ended. Shared by the tests, the
+// benchmarks, the tools and the fuzzers, through the CMake library tumbra_replay.
 //
 // A replay file is an input script of the runtime's `--input` form with two header comments that say how to
 // run it:
