@@ -199,7 +199,9 @@ def break_sound():
         grain = mul(lowpass(highpass(noise(g, 40 + k, 0.8), 0.7), 0.5),
                     env_exp(g, 70, attack=0.001, release=0.005))
         mix_into(x, grain, n_of(t0), 0.5 - 0.08 * k)
-    return finish(x, 0.47, drive=2.6)
+    # limited hard for loudness at a low peak, then smoothed again: the limiting makes a hiss of its own
+    x = lowpass(finish(x, 1.0, drive=2.6), 0.7)
+    return finish(x, 0.47, drive=1.0)
 
 
 def eat_sound():
