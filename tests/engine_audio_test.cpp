@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -258,31 +259,50 @@ TEST_F(EngineAudioTest, MixerCompletesCutOffAndStoppedSoundsOnce) {
   EXPECT_EQ(done.size(), 3u);
 }
 
-TEST_F(EngineAudioTest, HeaderLengthsAgreeWithDecodedLengths) {
-  // The generated sounds, and the game's own MP3s where they have been made.
-  std::vector<fs::path> folders{dir_, fs::path(TUMBRA_SOURCE_DIR) / "assets"};
+TEST_F(EngineAudioTest, GeneratedSoundsDecodeToTheLengthTheirHeadersGive) {
+  engine::Audio& audio = make(true);
   int checked = 0;
-  for (const fs::path& folder : folders) {
-    engine::detail::AudioHost host;
-    host.assetDir = [folder] { return folder.string(); };
-    auto audio = engine::detail::createAudio(true, host);
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(folder / "audio", ec)) {
-      const std::string name = "audio/" + entry.path().filename().string();
-      if (name == "audio/garbage.mp3" ||
-          (entry.path().extension() != ".mp3" && entry.path().extension() != ".wav"))
-        continue;
-      SCOPED_TRACE(name);
-      std::ifstream in(entry.path(), std::ios::binary);
-      const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-      const double decoded = audio->lengthMs(name);
-      EXPECT_GT(decoded, 0);
-      // Without an encoder tag the headers cannot tell the encoder's padding: a few frames at most.
-      EXPECT_NEAR(engine::detail::lengthFromHeaders(bytes), decoded, 60);
-      ++checked;
-    }
+  for (const auto& entry : fs::directory_iterator(dir_ / "audio")) {
+    if (entry.path().extension() != ".wav") continue;
+    const std::string name = "audio/" + entry.path().filename().string();
+    SCOPED_TRACE(name);
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The mono file is converted to 44.1 kHz stereo on load; its length stays to the sample.
+    EXPECT_NEAR(engine::detail::lengthFromHeaders(bytes), audio.lengthMs(name), 0.5 / 44.1);
+    ++checked;
   }
-  EXPECT_GE(checked, 4);
+  EXPECT_EQ(checked, 4);
+}
+
+TEST_F(EngineAudioTest, TheGamesSoundsDecodeToExactlyTheSamplesTheyWereMadeWith) {
+  // The samples assets/src/sounds.py makes. The game's flow waits on the level-ending sounds and the replays
+  // depend on their lengths; a decoder that kept the encoder's delay and padding would be over a thousand
+  // samples long, and a gap would open on the music loop's downbeat.
+  const std::map<std::string, long> made = {
+      {"audio/touchSound.mp3", 3969},  {"audio/jump.mp3", 11466},      {"audio/jumpOnGround.mp3", 7938},
+      {"audio/breakBlock.mp3", 20286}, {"audio/eat.mp3", 11907},       {"audio/jumpMonster.mp3", 18522},
+      {"audio/failSound.mp3", 99225},  {"audio/fallSound.mp3", 59535}, {"audio/hurt.mp3", 57330},
+      {"audio/winSound.mp3", 99225},   {"audio/music1.mp3", 1411200},
+  };
+  const fs::path folder = fs::path(TUMBRA_SOURCE_DIR) / "assets";
+  engine::detail::AudioHost host;
+  host.assetDir = [folder] { return folder.string(); };
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  testing::internal::CaptureStdout();
+  audio_ = engine::detail::createAudio(false, host);
+  const std::string console = testing::internal::GetCapturedStdout();
+  engine::Audio& audio = *audio_;
+  ASSERT_FALSE(audio.isSilent()) << "the mixer must decode: " << console;
+  for (const auto& [name, samples] : made) {
+    SCOPED_TRACE(name);
+    std::ifstream in(folder / name, std::ios::binary);
+    ASSERT_TRUE(in);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(std::lround(audio.lengthMs(name) * 44.1), samples) << "decoded";
+    // The frame headers and the encoder's tag give the same, for when nothing can decode the file.
+    EXPECT_EQ(std::lround(engine::detail::lengthFromHeaders(bytes) * 44.1), samples) << "from the headers";
+  }
 }
 
 TEST_F(EngineAudioTest, TheRuntimesCompletionArrivesWhenItsClockReachesTheLength) {
