@@ -94,6 +94,20 @@ class EngineAudioTest : public ::testing::Test {
     return *audio_;
   }
 
+  static fs::path gameAssets() { return fs::path(TUMBRA_SOURCE_DIR) / "assets"; }
+
+  /// The mixer on the dummy device, reading the game's own sounds.
+  engine::Audio& mixerOnTheGamesAssets() {
+    audio_.reset();
+    engine::detail::AudioHost host;
+    host.assetDir = [] { return gameAssets().string(); };
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    testing::internal::CaptureStdout();
+    audio_ = engine::detail::createAudio(false, std::move(host));
+    console_ = testing::internal::GetCapturedStdout();
+    return *audio_;
+  }
+
   // One frame: the clock moves on, the audio delivers what is due, the queue runs.
   void frame() {
     ++frame_;
@@ -289,15 +303,9 @@ TEST_F(EngineAudioTest, TheGamesSoundsDecodeToExactlyTheSamplesTheyWereMadeWith)
       {"audio/failSound.mp3", 99225},  {"audio/fallSound.mp3", 59535}, {"audio/hurt.mp3", 57330},
       {"audio/winSound.mp3", 99225},   {"audio/music1.mp3", 1411200},
   };
-  const fs::path folder = fs::path(TUMBRA_SOURCE_DIR) / "assets";
-  engine::detail::AudioHost host;
-  host.assetDir = [folder] { return folder.string(); };
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-  testing::internal::CaptureStdout();
-  audio_ = engine::detail::createAudio(false, host);
-  const std::string console = testing::internal::GetCapturedStdout();
-  engine::Audio& audio = *audio_;
-  ASSERT_FALSE(audio.isSilent()) << "the mixer must decode: " << console;
+  const fs::path folder = gameAssets();
+  engine::Audio& audio = mixerOnTheGamesAssets();
+  ASSERT_FALSE(audio.isSilent()) << "the mixer must decode: " << console_;
   for (const auto& [name, samples] : made) {
     SCOPED_TRACE(name);
     std::ifstream in(folder / name, std::ios::binary);
@@ -314,14 +322,8 @@ TEST_F(EngineAudioTest, TheGamesEffectsOverTheMusicStayUnderFullScale) {
   // and the mixer sums them into 16 bits, so the files themselves must leave room. Each effect (and a jump
   // with a brick break 80 to 250 ms after it) is summed onto the loop at seeded random points, as the mixer
   // would.
-  const fs::path folder = fs::path(TUMBRA_SOURCE_DIR) / "assets";
-  engine::detail::AudioHost host;
-  host.assetDir = [folder] { return folder.string(); };
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-  testing::internal::CaptureStdout();
-  audio_ = engine::detail::createAudio(false, host);
-  const std::string console = testing::internal::GetCapturedStdout();
-  ASSERT_FALSE(audio_->isSilent()) << "the mixer must decode: " << console;
+  const fs::path folder = gameAssets();
+  ASSERT_FALSE(mixerOnTheGamesAssets().isSilent()) << "the mixer must decode: " << console_;
   auto left = [&](const std::string& name) {  // the files are mono: one channel of the device's stereo
     Mix_Chunk* chunk = Mix_LoadWAV((folder / name).string().c_str());
     EXPECT_NE(chunk, nullptr) << name << ": " << Mix_GetError();
