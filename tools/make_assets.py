@@ -23,9 +23,10 @@ Needs (Debian 12 packages):
   imagemagick                        convert: PNG -> JPEG for the backgrounds and the wall
   lame                               WAV -> MP3
   ffmpeg, python3-numpy              measuring the sounds and their mix (tools/sound_mix.py)
-Runs in under half a minute (images and sounds are made in parallel, then the sounds are measured); a sound
-outside its range of loudness, peak or clipping over the music stops the tool with the sound and the figure. Any asset that cannot be made stops the tool with
-its name and the reason, exit status 1; a missing program or package is reported the same way.
+Runs in under half a minute (images and sounds are made in parallel, then the sounds are measured). Any asset
+that cannot be made stops the tool with its name and the reason, exit status 1; a missing program or package is
+reported the same way, and so is a sound outside its range of loudness, peak or clipping over the music, with
+the figure.
 """
 import argparse
 import gzip
@@ -329,8 +330,8 @@ def write_readme(images, sounds, fonts, durations, figures):
         L.append(f"| audio/{s['file']} | {durations.get('audio/' + s['file'], 0):.2f} s | {f['samples']:,} | "
                  f"{f['lufs']:.1f} LUFS | {f['true_peak']:.1f} dBTP | {small:+.1f} LU | {clip} | "
                  f"{s['what']} | {s['why']} |")
-    L += ['', f"A jump followed 80 to 250 ms later by a brick break clips in {100 * figures['jump+break']['clipping']:.1f}"
-          ' % of plays over the music.']
+    pair = 100 * figures['jump+break']['clipping']
+    L += ['', f'A jump followed 80 to 250 ms later by a brick break clips in {pair:.1f} % of plays over the music.']
     L += ['', '## Fonts', '', '`fonts/fonts.json` maps the names the game uses to files:', '',
           '| name | file | from | licence |', '|---|---|---|---|']
     for f in fonts['fonts']:
