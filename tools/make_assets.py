@@ -22,8 +22,11 @@ Needs (Debian 12 packages):
   fonts-comfortaa                    Comfortaa Bold: the countdown's font "AGRevueCyr Roman Medium"
   imagemagick                        convert: PNG -> JPEG for the backgrounds and the wall
   lame                               WAV -> MP3
-Runs in a few seconds (images and sounds are made in parallel). Any asset that cannot be made stops the tool with
-its name and the reason, exit status 1; a missing program or package is reported the same way.
+  ffmpeg, python3-numpy              measuring the sounds and their mix (tools/sound_mix.py)
+Runs in under half a minute (images and sounds are made in parallel, then the sounds are measured). Any asset
+that cannot be made stops the tool with its name and the reason, exit status 1; a missing program or package is
+reported the same way, and so is a sound outside its range of loudness, peak or clipping over the music, with
+the figure.
 """
 import argparse
 import gzip
@@ -223,6 +226,24 @@ def make_sound(job):
         return (name, f'{type(e).__name__}: {e}\n{traceback.format_exc(limit=3)}', 0)
 
 
+def measure_sounds(aud_dir):
+    """The figures of every made sound; a sound outside its range stops the tool with its name and the figure."""
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    try:
+        import sound_mix
+    except ImportError as e:
+        fail('audio/', f'cannot measure the sounds: {e} (apt-get install python3-numpy)')
+    if not shutil.which('ffmpeg'):
+        fail('audio/', 'ffmpeg not found (apt-get install ffmpeg)')
+    try:
+        figures = sound_mix.measure(aud_dir)
+        print(sound_mix.report(figures))
+        sound_mix.check(figures)
+    except sound_mix.OutOfRange as e:
+        fail('audio/' + e.name, e.reason)
+    return figures
+
+
 def run_job(job):
     return make_image(job[1:]) + (0,) if job[0] == 'img' else make_sound(job[1:])
 
@@ -279,7 +300,7 @@ def write_manifest(images, sounds, font_table):
         h.write('[\n' + ',\n'.join('  ' + json.dumps(i) for i in items) + '\n]\n')
 
 
-def write_readme(images, sounds, fonts, durations):
+def write_readme(images, sounds, fonts, durations, figures):
     L = ['# Tumbra assets', '',
          'Made from the sources in `src/` by `tools/make_assets.py` (see `docs/assets.md`); do not edit the',
          'outputs by hand. This file is generated from `src/images.py` and `src/sounds.py`.', '',
@@ -295,9 +316,22 @@ def write_readme(images, sounds, fonts, durations):
             size = f"{e['w']} x {e['h']}"
         L.append(f"| images/{e['file']} | {size} | {e['what']} | {e['why']} |")
     L += ['', '## Sounds', '', 'MP3, 44100 Hz mono, CBR 96 kbit/s (music 128), encoded by lame with its exact-length',
-          'tag; synthesized in `src/sounds.py`.', '', '| file | length | what it is | used for |', '|---|---|---|---|']
+          'tag; synthesized in `src/sounds.py`. Measured by `tools/sound_mix.py` as decoded by ffmpeg: integrated',
+          'loudness and true peak by ffmpeg\'s EBU R128 meter (sounds under 400 ms padded with silence to one gating',
+          'block); "small speaker" is the loudness change through a 300 Hz high-pass of 24 dB per octave;',
+          '"clipping" is the share of 2,000 plays at random points of the music loop, at full volume over the music',
+          'at volume 1, with a sample past full scale.', '',
+          '| file | length | samples | loudness | true peak | small speaker | clipping | what it is | used for |',
+          '|---|---|---|---|---|---|---|---|---|']
     for s in sounds.SOUNDS:
-        L.append(f"| audio/{s['file']} | {durations.get('audio/' + s['file'], 0):.2f} s | {s['what']} | {s['why']} |")
+        f = figures[s['file']]
+        clip = f"{100 * f['clipping']:.1f} %" if 'clipping' in f else '-'
+        small = round(-f['highpass_loss'], 1) or 0.0  # no "-0.0"
+        L.append(f"| audio/{s['file']} | {durations.get('audio/' + s['file'], 0):.2f} s | {f['samples']:,} | "
+                 f"{f['lufs']:.1f} LUFS | {f['true_peak']:.1f} dBTP | {small:+.1f} LU | {clip} | "
+                 f"{s['what']} | {s['why']} |")
+    pair = 100 * figures['jump+break']['clipping']
+    L += ['', f'A jump followed 80 to 250 ms later by a brick break clips in {pair:.1f} % of plays over the music.']
     L += ['', '## Fonts', '', '`fonts/fonts.json` maps the names the game uses to files:', '',
           '| name | file | from | licence |', '|---|---|---|---|']
     for f in fonts['fonts']:
@@ -422,9 +456,10 @@ def main():
         if f not in want_aud:
             os.remove(os.path.join(aud_dir, f))
 
+    figures = measure_sounds(aud_dir)
     font_table = make_fonts(fonts)
     write_manifest(images, sounds, font_table)
-    write_readme(images, sounds, fonts, durations)
+    write_readme(images, sounds, fonts, durations, figures)
     try:
         contact_sheet(images, os.path.join(ASSETS, 'contact-sheet.png'), 1)
         if args.contact_out:

@@ -107,6 +107,16 @@ def highpass(x, a=0.9):
     return out
 
 
+def lowpass(x, a):
+    """A one-pole low-pass: `a` near 1 passes nearly everything, a small one keeps only the lows."""
+    out = []
+    y = 0.0
+    for v in x:
+        y += a * (v - y)
+        out.append(y)
+    return out
+
+
 def mul(a, b):
     return list(map(operator.mul, a, b))
 
@@ -141,9 +151,9 @@ def midi(m):
     return 440.0 * 2 ** ((m - 69) / 12.0)
 
 
-def finish(x, peak=0.89):
-    """Soft-limits and normalises to `peak`."""
-    y = [math.tanh(v * 1.1) for v in x]
+def finish(x, peak, drive=1.1):
+    """Soft-limits (harder with a larger drive) and normalises to `peak`."""
+    y = [math.tanh(v * drive) for v in x]
     p = max(abs(v) for v in y) or 1.0
     return [v * peak / p for v in y]
 
@@ -152,37 +162,46 @@ def finish(x, peak=0.89):
 
 def touch_sound():
     n = n_of(0.09)
-    x = osc(SINE, sweep(n, 1800, 850), env_exp(n, 45, attack=0.001, release=0.01))
+    x = osc(SINE, sweep(n, 1800, 850), env_exp(n, 26, attack=0.001, release=0.01))
     click = mul(noise(n_of(0.004), 11, 0.7), [1 - i / n_of(0.004) for i in range(n_of(0.004))])
     mix_into(x, click, 0, 0.35)
-    return finish(x, 0.8)
+    return finish(x, 0.6, drive=1.8)
 
 
 def jump_sound():
     n = n_of(0.26)
     f = [280 * 3.3 ** min(1.0, (i / SR) / 0.19) for i in range(n)]
     x = osc(SQUAREISH, f, env_exp(n, 8, attack=0.004, release=0.04))
-    return finish(scale(x, 0.8), 0.75)
+    return finish(scale(x, 0.8), 0.46)
 
 
 def land_sound():
     n = n_of(0.18)
     x = osc(SINE, sweep(n, 120, 42), env_exp(n, 20, attack=0.001, release=0.03))
     mix_into(x, mul(noise(n, 21, 0.15), env_exp(n, 38, attack=0.001)), 0, 0.8)
-    return finish(x, 0.85)
+    # the thud is nearly all under 200 Hz, which small speakers drop: a short hollow knock over it carries it
+    m = n_of(0.09)
+    mix_into(x, osc(BASS, sweep(m, 420, 220), env_exp(m, 28, attack=0.001, release=0.02)), 0, 1.0)
+    scuff = mul(highpass(noise(m, 22, 0.35), 0.85), env_exp(m, 55, attack=0.001, release=0.01))
+    mix_into(x, scuff, 0, 0.8)
+    return finish(x, 0.65, drive=2.2)
 
 
 def break_sound():
     n = n_of(0.46)
-    x = mul(noise(n, 31, 0.35), env_exp(n, 11, attack=0.001, release=0.05))
+    # two poles on the noise: the hiss above 10 kHz goes, the crunch of a few kHz stays
+    x = mul(lowpass(noise(n, 31, 0.35), 0.6), env_exp(n, 11, attack=0.001, release=0.05))
     x = scale(x, 1.6)
     crack = osc(SQUAREISH, sweep(n_of(0.16), 340, 90), env_exp(n_of(0.16), 22, attack=0.001))
     mix_into(x, crack, 0, 0.45)
     for k, t0 in enumerate((0.13, 0.21, 0.3, 0.36)):
         g = n_of(0.035)
-        grain = mul(highpass(noise(g, 40 + k, 0.8), 0.7), env_exp(g, 70, attack=0.001, release=0.005))
+        grain = mul(lowpass(highpass(noise(g, 40 + k, 0.8), 0.7), 0.5),
+                    env_exp(g, 70, attack=0.001, release=0.005))
         mix_into(x, grain, n_of(t0), 0.5 - 0.08 * k)
-    return finish(x, 0.85)
+    # limited hard for loudness at a low peak, then smoothed again: the limiting makes a hiss of its own
+    x = lowpass(finish(x, 1.0, drive=2.6), 0.7)
+    return finish(x, 0.47, drive=1.0)
 
 
 def eat_sound():
@@ -193,7 +212,7 @@ def eat_sound():
         mix_into(x, blip, n_of(t0), 0.7)
         tick = mul(highpass(noise(n_of(0.012), seed, 0.9), 0.8), env_exp(n_of(0.012), 120, attack=0.0005))
         mix_into(x, tick, n_of(t0), 0.5)
-    return finish(x, 0.8)
+    return finish(x, 0.62)
 
 
 def monster_jump_sound():
@@ -204,7 +223,7 @@ def monster_jump_sound():
         base = 170 + 280 * (1 - math.exp(-t * 11))
         f.append(base * (1 + 0.09 * math.exp(-t * 5) * math.sin(TAU * 17 * t)))
     x = osc(TRIANGLE, f, env_exp(n, 5.5, attack=0.003, release=0.05))
-    return finish(x, 0.8)
+    return finish(x, 0.55)
 
 
 # --------------------------------------------------------------------------------------- level-ending sounds
@@ -229,7 +248,7 @@ def fail_sound():
         w = [0.5 - 0.5 * math.cos(min(1.0, (i / SR) / 0.12) * math.pi) for i in range(n)]
         tone = [d_ * (1 - k) + b * k for d_, b, k in zip(dark, bright, w)]
         mix_into(x, tone, n_of(t0), 0.6)
-    return finish(x, 0.85)
+    return finish(x, 0.49)
 
 
 def fall_sound():
@@ -246,7 +265,7 @@ def fall_sound():
     thud = osc(SINE, sweep(m, 90, 38), env_exp(m, 14, attack=0.001, release=0.05))
     mix_into(x, thud, n_of(1.02), 0.9)
     mix_into(x, mul(noise(m, 61, 0.1), env_exp(m, 25, attack=0.001)), n_of(1.02), 0.9)
-    return finish(x, 0.85)
+    return finish(x, 0.57)
 
 
 def hurt_sound():
@@ -262,7 +281,7 @@ def hurt_sound():
     buzz = osc(SQUAREISH, f, mul(env_adsr(m, 0.01, 0.3, 0.7, 0.3), trem))
     buzz = [math.tanh(v * 1.8) for v in buzz]
     mix_into(x, buzz, n_of(0.12), 0.45)
-    return finish(x, 0.85)
+    return finish(x, 0.65)
 
 
 def win_sound():
@@ -285,11 +304,14 @@ def win_sound():
         fr = 2000 + rnd.random() * 2500
         m = n_of(0.08)
         mix_into(x, osc(SINE, [fr] * m, env_exp(m, 40, attack=0.001)), n_of(t0), 0.12)
-    return finish(x, 0.85)
+    return finish(x, 0.65)
 
 
 # ------------------------------------------------------------------------------------------------------ music
 
+# The music plays under every effect at full volume, so its level is set here: near -23 LUFS, 8 dB under the
+# first mix, leaving the effects room above it.
+MUSIC_PEAK = 0.338
 BPM = 120
 BEAT = 60.0 / BPM
 BARS = 16
@@ -402,14 +424,14 @@ def music1():
         for i in range(8):
             mix_into(buf, hat(i % 2), at(bar, i * 0.5), 0.07 if i % 2 else 0.05, wrap=True)
     peak = max(abs(v) for v in buf) or 1.0
-    return [math.tanh(v / peak * 1.2) * 0.85 / math.tanh(1.2) for v in buf]
+    return [math.tanh(v / peak * 1.2) * MUSIC_PEAK / math.tanh(1.2) for v in buf]
 
 
 SOUNDS = [
     dict(file='touchSound.mp3', make=touch_sound, what='touch click: a short falling pop',
          why='buttons, level select, start-up'),
     dict(file='jump.mp3', make=jump_sound, what='jump: a rising square sweep', why='the player jumps'),
-    dict(file='jumpOnGround.mp3', make=land_sound, what='landing: a soft low thump',
+    dict(file='jumpOnGround.mp3', make=land_sound, what='landing: a soft low thump under a short knock',
          why='the player, not small, lands'),
     dict(file='breakBlock.mp3', make=break_sound, what='brick break: a crunch and falling bits',
          why='a block breaks'),

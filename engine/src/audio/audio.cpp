@@ -30,9 +30,10 @@ namespace {
 
 constexpr int kChannels = 16;
 constexpr int kFrequency = 44100;
-// Samples per device buffer. The decode-only device is never heard: a small buffer keeps SDL's drain wait at
-// close (two buffers) short, which every headless run pays at its end.
-constexpr int kDeviceChunk = 1024;
+// Samples per device buffer. A heard sound starts up to a buffer after the frame that played it: 512 are
+// 11.6 ms at 44.1 kHz (a driver may round it). The decode-only device is never heard: a small buffer keeps
+// SDL's drain wait at close (two buffers) short, which every headless run pays at its end.
+constexpr int kDeviceChunk = 512;
 constexpr int kDecoderChunk = 256;
 constexpr double kFallbackLengthMs = 1000;
 
