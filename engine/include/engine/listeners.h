@@ -21,7 +21,9 @@ void adjustListenerCount(long delta);
 /// Registering a name that is already registered has no further effect (the handler runs once per event and
 /// one removal takes it away); removing a name that is not registered does nothing. A handler may add and
 /// remove handlers, its own included, while it runs: a removed handler gets no later call (also not later in
-/// the same dispatch), and a handler added during a dispatch is first called by the next dispatch.
+/// the same dispatch), and a handler added during a dispatch is first called by the next dispatch. A handler
+/// that throws ends the dispatch; the exception goes on to the caller and the registry stays as consistent as
+/// after any other dispatch.
 template <class Event>
 class Listeners {
  public:
@@ -86,7 +88,14 @@ class Listeners {
   /// the dispatch. Gives true when any handler returned true.
   bool dispatch(const Event& event, bool stopOnTrue = false) {
     bool handled = false;
-    ++depth_;
+    // Also when a handler throws: the depth must come back, or what was added would wait for good.
+    struct Depth {
+      Listeners& l;
+      explicit Depth(Listeners& owner) : l(owner) { ++l.depth_; }
+      ~Depth() {
+        if (--l.depth_ == 0) l.settle();
+      }
+    } depth(*this);
     // Index loop: handlers may append to entries_ while we walk it.
     const std::size_t n = entries_.size();
     for (std::size_t i = 0; i < n && i < entries_.size(); ++i) {
@@ -99,10 +108,6 @@ class Listeners {
         if (stopOnTrue) break;
       }
     }
-    if (--depth_ == 0) {
-      for (auto& e : entries_) e.pending = false;
-      compact();
-    }
     return handled;
   }
 
@@ -113,6 +118,10 @@ class Listeners {
     bool alive;
     bool pending;  // added during a dispatch still running
   };
+  void settle() {
+    for (auto& e : entries_) e.pending = false;
+    compact();
+  }
   void compact() {
     std::erase_if(entries_, [](const Entry& e) { return !e.alive; });
   }
