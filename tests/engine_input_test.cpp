@@ -110,6 +110,36 @@ TEST(EngineListeners, AHandlerThatThrowsLeavesTheRegistryAsAnyOtherDispatchDoes)
   }
 }
 
+// Registrations made through an owner go when the owner is released, from every registry that is still there;
+// nothing registers through a released owner.
+TEST(EngineListeners, ReleasingAnOwnerTakesAwayWhatItRegisteredAndOnlyThat) {
+  const std::size_t before = engine::liveListenerCount();
+  engine::Listeners<int> kept;
+  auto gone = std::make_unique<engine::Listeners<int>>();
+  const auto handler = [](const int&) { return false; };
+  engine::ListenerOwner owner;
+  kept.add("shell", handler);
+  kept.add("scene", handler, owner);
+  gone->add("scene", handler, owner);
+  // Registered and removed again and again, as pauses and resumes do.
+  for (int i = 0; i < 100; ++i) {
+    kept.add("paused", handler, owner);
+    kept.remove("paused");
+  }
+  kept.add("paused", handler, owner);
+  kept.add("shell", handler, owner);  // the name is taken: neither added nor the owner's
+  gone.reset();
+  EXPECT_EQ(engine::liveListenerCount(), before + 3);
+
+  owner.release();
+  EXPECT_EQ(kept.names(), std::vector<std::string>{"shell"});
+  EXPECT_EQ(engine::liveListenerCount(), before + 1);
+  kept.add("scene", handler, owner);
+  EXPECT_FALSE(kept.has("scene")) << "the owner has gone";
+  kept.add("scene", handler);
+  EXPECT_TRUE(kept.has("scene"));
+}
+
 // ---- touches and keys
 
 class InputTest : public EngineTest {
