@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds Tumbra (installing what is missing first) and runs every test: the normal build, then the same tests
-# under AddressSanitizer and UndefinedBehaviorSanitizer, then each fuzzer briefly over its corpus. Needs no
+# under AddressSanitizer and UndefinedBehaviorSanitizer, then each fuzzer over its whole corpus and a short
+# search of a fixed seed and number of runs (TUMBRA_FUZZ_RUNS, default 4000). Needs no
 # display and no sound device. Arguments go to both ctest runs (e.g. -R Shell); TUMBRA_QUICK=1 runs only the
 # normal build's tests.
 set -euo pipefail
@@ -19,4 +20,4 @@ tumbra_build_sanitized
 (cd "$TUMBRA_ASAN_BUILD" && ctest --output-on-failure -j"$(nproc)" "$@")
 
 tumbra_build_fuzzers
-"$TUMBRA_ROOT/fuzz/run.sh" "${TUMBRA_FUZZ_SECONDS:-20}"
+"$TUMBRA_ROOT/fuzz/run.sh" "${TUMBRA_FUZZ_RUNS:-4000}"

@@ -179,6 +179,30 @@ TEST_F(EngineAudioTest, SilentCompletionsArriveOnceAtTheDecodedLength) {
   }
 }
 
+// The history lets its older half go when full; plays are still counted and found by number.
+TEST_F(EngineAudioTest, PlaysAreFoundByNumberAfterTheHistoryLetsGoOfOlderOnes) {
+  engine::Audio& audio = make(true);
+  audio.setHistoryLimit(4);
+  const char* paths[] = {"audio/half.wav", "audio/quarter.wav", "audio/mono.wav"};
+  for (int i = 0; i < 11; ++i) audio.play(paths[i % 3]);
+  EXPECT_EQ(audio.playCount(), 11u);
+  ASSERT_EQ(audio.history().size(), 3u) << "halved at 4, twice";  // plays 8, 9, 10
+  struct Case {
+    std::size_t from;
+    std::vector<std::size_t> plays;  // numbers of the plays given
+    bool lost;
+  };
+  for (const Case& c : {Case{9, {9, 10}, false}, Case{8, {8, 9, 10}, false}, Case{11, {}, false},
+                        Case{7, {8, 9, 10}, true}, Case{0, {8, 9, 10}, true}}) {
+    SCOPED_TRACE("from play " + std::to_string(c.from));
+    std::vector<std::string> got, want;
+    for (const auto& p : audio.playsSince(c.from)) got.push_back(p.path);
+    for (std::size_t n : c.plays) want.push_back(paths[n % 3]);
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(audio.lostPlaysSince(c.from), c.lost);
+  }
+}
+
 TEST_F(EngineAudioTest, SilentChannelsEndlessSoundsAndNoFreeChannel) {
   engine::Audio& audio = make(true);
   audio.reserveChannels(1);

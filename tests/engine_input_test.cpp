@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <stdexcept>
 
 #include "engine_fixture.h"
 
@@ -61,6 +62,82 @@ TEST(EngineListeners, StopOnTrueEndsTheDispatchAndTheResultSaysSo) {
   EXPECT_FALSE(l.dispatch(0, true));
   EXPECT_TRUE(l.dispatch(1, false));
   EXPECT_EQ(log, "aabab");
+}
+
+TEST(EngineListeners, AHandlerThatThrowsLeavesTheRegistryAsAnyOtherDispatchDoes) {
+  // Thrown out of the dispatch, or out of a dispatch nested in a handler that catches it.
+  for (const bool nested : {false, true}) {
+    SCOPED_TRACE(nested ? "nested, caught by the outer handler" : "out of the dispatch");
+    engine::Listeners<int> l;
+    std::string log;
+    const std::size_t before = engine::liveListenerCount();
+    l.add("outer", [&](const int& v) {
+      if (v != 1 || !nested) return false;
+      try {
+        l.dispatch(2);
+      } catch (const std::runtime_error&) {
+        log += "caught ";
+      }
+      return false;
+    });
+    l.add("thrower", [&](const int& v) {
+      if (v != (nested ? 2 : 1)) return false;
+      l.remove("gone");
+      l.add("late", [&](const int&) {
+        log += "late ";
+        return false;
+      });
+      throw std::runtime_error("handler failed");
+    });
+    l.add("gone", [&](const int&) {
+      log += "gone ";
+      return false;
+    });
+    if (nested)
+      EXPECT_NO_THROW(l.dispatch(1));
+    else
+      EXPECT_THROW(l.dispatch(1), std::runtime_error);
+    // The dispatch is over: what was added during it runs from now on, and what is added now too.
+    l.add("after", [&](const int&) {
+      log += "after ";
+      return false;
+    });
+    l.dispatch(0);
+    l.dispatch(0);
+    EXPECT_EQ(log, std::string(nested ? "caught " : "") + "late after late after ");
+    EXPECT_EQ(l.names(), (std::vector<std::string>{"outer", "thrower", "late", "after"}));
+    EXPECT_EQ(engine::liveListenerCount(), before + 4);
+  }
+}
+
+// Registrations made through an owner go when the owner is released, from every registry that is still there;
+// nothing registers through a released owner.
+TEST(EngineListeners, ReleasingAnOwnerTakesAwayWhatItRegisteredAndOnlyThat) {
+  const std::size_t before = engine::liveListenerCount();
+  engine::Listeners<int> kept;
+  auto gone = std::make_unique<engine::Listeners<int>>();
+  const auto handler = [](const int&) { return false; };
+  engine::ListenerOwner owner;
+  kept.add("shell", handler);
+  kept.add("scene", handler, owner);
+  gone->add("scene", handler, owner);
+  // Registered and removed again and again, as pauses and resumes do.
+  for (int i = 0; i < 100; ++i) {
+    kept.add("paused", handler, owner);
+    kept.remove("paused");
+  }
+  kept.add("paused", handler, owner);
+  kept.add("shell", handler, owner);  // the name is taken: neither added nor the owner's
+  gone.reset();
+  EXPECT_EQ(engine::liveListenerCount(), before + 3);
+
+  owner.release();
+  EXPECT_EQ(kept.names(), std::vector<std::string>{"shell"});
+  EXPECT_EQ(engine::liveListenerCount(), before + 1);
+  kept.add("scene", handler, owner);
+  EXPECT_FALSE(kept.has("scene")) << "the owner has gone";
+  kept.add("scene", handler);
+  EXPECT_TRUE(kept.has("scene"));
 }
 
 // ---- touches and keys

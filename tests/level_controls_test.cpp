@@ -962,4 +962,63 @@ TEST_F(LevelPlay, ALevelEnteredAgainIsBuiltAfresh) {
   EXPECT_EQ(l->buttonSettings->touch.names(), std::vector<std::string>{"showSettings"});
 }
 
+// A level scene removed directly, without its hide (as a restart of the level would), takes every listener
+// it registered with it: the level entered next has its keys, touches, contacts and frame update.
+TEST_F(LevelPlay, ALevelRemovedWithoutItsHideLeavesNothingThatStopsTheNextOne) {
+  struct Case {
+    const char* name;
+    std::function<void()> before;  // brings level 1 into the state it is removed in
+    int next;
+  };
+  const Case cases[] = {
+      {"playing, an arrow held, then another level", [this] { key("right", "down"); }, 2},
+      {"fallen, the same level again",
+       [this] {
+         level()->player->y = game::ch() + 50;
+         rt().steps(2);
+         ASSERT_TRUE(level()->failed);
+       },
+       1},
+      {"paused, then another level", [this] { openOverlay(); }, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    scenes().gotoScene("blank");
+    rt().steps(3);
+    const std::size_t listeners = engine::liveListenerCount();
+    enter(1);
+    rt().steps(30);
+    c.before();
+    if (HasFatalFailure()) return;
+    const std::weak_ptr<LevelSceneState> old = level();
+    scenes().removeScene("level1");
+    rt().step();
+    EXPECT_TRUE(old.expired());
+    EXPECT_EQ(engine::liveListenerCount(), listeners) << "the removed level left listeners behind";
+
+    enter(c.next);
+    auto l = level();
+    ASSERT_TRUE(l);
+    rt().steps(30);  // landed: the contact handler counts the ground
+    ASSERT_GT(grounded(*l), 0);
+    // The key handler sets the flag, the frame update walks by it.
+    const float x0 = l->player->x;
+    key("right", "down");
+    EXPECT_TRUE(l->rightKey);
+    rt().steps(9);
+    EXPECT_NEAR(l->player->x - x0, 10 * l->normalSpeed, 0.01) << "a step of the walking speed per frame";
+    key("right", "up");
+    EXPECT_FALSE(l->rightKey);
+    // The controls take touches.
+    const int jumps = played(kJump);
+    tap(jumpButton());
+    EXPECT_EQ(played(kJump), jumps + 1);
+    touch(1, leftArrow(), TouchPhase::Began);
+    EXPECT_TRUE(l->leftKey);
+    touch(1, leftArrow(), TouchPhase::Ended);
+    tap(pauseButton());
+    EXPECT_TRUE(rt().timers().isPaused(l->timeTimer)) << "the pause button opens the overlay";
+  }
+}
+
 }  // namespace

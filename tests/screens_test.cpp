@@ -294,6 +294,38 @@ TEST_F(Screens, TheTitleScreenAnswersOnlyOnceOnScreenAndStopsAnsweringAsItLeaves
   EXPECT_EQ(menu(), nullptr) << "the title screen removes itself once off screen";
 }
 
+// Removed directly, without its hide, the title screen takes its listeners with it: built again, it has its
+// frame update, its contact handler and its play button.
+TEST_F(Screens, ATitleScreenRemovedWithoutItsHideLeavesNothingThatStopsTheNextOne) {
+  bootOnly();
+  const std::size_t listeners = engine::liveListenerCount();
+  run(framesFor(250));
+  ASSERT_TRUE(rt().enterFrame.has(game::kMenuFrameListener));
+  scenes().removeScene("menu");
+  run(1);
+  EXPECT_EQ(engine::liveListenerCount(), listeners) << "the removed title screen left listeners behind";
+
+  scenes().gotoScene("menu", engine::Effect::Fade, 250);
+  settle(250);
+  ASSERT_EQ(current(), "menu");
+  auto s = title();
+  // The frame update wraps the runner.
+  s->player->x = -30;
+  run(1);
+  EXPECT_GT(s->player->x, game::cw());
+  // The contact handler turns it on the ground.
+  s->player->x = 300;
+  s->player->y = 240;
+  s->player->rotation = 0;
+  s->player->body()->setLinearVelocity(0, 0);
+  for (int i = 0; i < 60 && !s->jumped; ++i) run(1);
+  EXPECT_TRUE(s->jumped);
+  // The play button leads on.
+  tap(*s->playButton);
+  settle();
+  EXPECT_EQ(current(), "levelselect");
+}
+
 TEST_F(Screens, ThePlayButtonActsOnATouchThatEndsOnIt) {
   start();
   auto s = title();

@@ -176,9 +176,10 @@ class LevelWatch {
     auto* scene = dynamic_cast<game::LevelScene*>(runtime.scenes().currentScene());
     const std::shared_ptr<game::LevelSceneState> state = scene ? scene->state() : nullptr;
     if (state && state.get() != seen_) begin(state);
-    const auto& history = runtime.audio().history();
+    // By play number: the history lets its older half go when full.
     std::vector<std::string> sounds;
-    for (; soundsSeen_ < history.size(); ++soundsSeen_) sounds.push_back(history[soundsSeen_].path);
+    for (const auto& p : runtime.audio().playsSince(soundsSeen_)) sounds.push_back(p.path);
+    soundsSeen_ = runtime.audio().playCount();
     auto level = current_.lock();
     if (!level || reports_.empty()) return;
     LevelReport& r = reports_.back();
@@ -249,7 +250,7 @@ class LevelWatch {
   std::weak_ptr<game::LevelSceneState> current_;
   std::shared_ptr<EnemyContact> enemy_ = std::make_shared<EnemyContact>();
   std::vector<LevelReport> reports_;
-  std::size_t soundsSeen_ = 0;
+  std::size_t soundsSeen_ = 0;  // plays numbered as Audio::playCount counts
 };
 
 /// One headless run of the game in this process, on its own scratch documents folder (removed at the end).

@@ -7,15 +7,18 @@
 // There, once the level has gone, the engine's counts of live display objects, bodies, timers, tweens and
 // listeners must be the same after every level from the twentieth on (the first round of levels builds the
 // screens that stay built); and resident memory may grow by less than --max-growth-mb after the first
-// --warm-up entries.
+// --warm-up entries. Plays are counted by number, not by place in the audio history, which lets its older
+// half go when full: --sound-history sets a small limit so that a short run sees that happen many times.
 //
-// Usage: soak [--entries N] [--warm-up N] [--max-growth-mb MB] [--data-dir DIR] [--replays DIR]
+// Usage: soak [--entries N] [--warm-up N] [--max-growth-mb MB] [--sound-history N] [--data-dir DIR]
+//             [--replays DIR]
 // Exit code 0 when every check held, 1 otherwise. See docs/hardening.md.
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -155,7 +158,7 @@ std::optional<LevelInputs> levelInputs(const std::filesystem::path& folder, int 
 
 class Soak {
  public:
-  explicit Soak(const std::filesystem::path& dataDir) {
+  Soak(const std::filesystem::path& dataDir, std::size_t soundHistory) {
     nlohmann::json settings = game::firstStartSettings();
     settings["unlockedLevels"] = 20;
     std::ofstream(dataDir / "settings.json") << settings.dump();
@@ -165,6 +168,7 @@ class Soak {
     options.seed = 1;
     options.dataDir = dataDir.string();
     runtime_ = std::make_unique<engine::Runtime>(std::move(options));
+    if (soundHistory) runtime_->audio().setHistoryLimit(soundHistory);
     game::bootGame(*runtime_);
   }
 
@@ -225,7 +229,7 @@ class Soak {
   /// Taps level `n`'s button and plays a little, or plays the level's replay when `replay` is given; false
   /// with `why` when the level does not start.
   bool enter(int n, int entry, const LevelInputs* replay, std::string* why) {
-    heardAtEntry_ = rt().audio().history().size();
+    playsAtEntry_ = rt().audio().playCount();
     const engine::ContentMetrics& m = rt().metrics();
     const int c = (n - 1) % 5, r = (n - 1) / 5;
     tap(m.cx - 120 + 60.0f * c, m.cy - 52.5f + 55.0f * r);
@@ -314,8 +318,18 @@ class Soak {
              to + " (" + rt().scenes().currentSceneName() + " instead)";
       return false;
     }
+    const std::size_t plays = rt().audio().playCount() - playsAtEntry_;
+    mostPlays_ = std::max(mostPlays_, plays);
+    if (rt().audio().lostPlaysSince(playsAtEntry_)) {
+      *why = "the audio history let go of sounds of this entry (" + std::to_string(plays) +
+             " played): it is too small to tell a win";
+      return false;
+    }
     return true;
   }
+
+  /// The most sounds one entry played.
+  std::size_t mostPlays() const { return mostPlays_; }
 
  private:
   /// Every enemy of the level as built: monsters, snakes, spikes.
@@ -368,8 +382,8 @@ class Soak {
   /// Eats every sweet, then takes the lit exit.
   /// Whether the win sound has started since the level was entered.
   bool wonSinceEntry() {
-    const auto& sounds = rt().audio().history();
-    return std::any_of(sounds.begin() + static_cast<std::ptrdiff_t>(heardAtEntry_), sounds.end(),
+    const auto sounds = rt().audio().playsSince(playsAtEntry_);
+    return std::any_of(sounds.begin(), sounds.end(),
                        [](const engine::Audio::Played& p) { return p.path == "audio/winSound.mp3"; });
   }
 
@@ -389,47 +403,75 @@ class Soak {
   }
 
   std::unique_ptr<engine::Runtime> runtime_;
-  std::size_t heardAtEntry_ = 0;
+  std::size_t playsAtEntry_ = 0;  // numbered as Audio::playCount counts
+  std::size_t mostPlays_ = 0;
 };
 
 struct Args {
   int entries = 10000;
   int warmUp = 100;
   double maxGrowthMb = 2;
+  std::size_t soundHistory = 0;  // 0: the engine's own limit
   std::string dataDir;
   std::filesystem::path replayDir = std::filesystem::path(TUMBRA_ASSET_DIR).parent_path() / "replays";
 };
 
-bool parseArgs(int argc, char** argv, Args* a) {
+/// A whole number from `min` to `max`, all of `text`.
+bool wholeNumber(const char* text, long min, long max, long* out) {
+  char* end = nullptr;
+  errno = 0;
+  const long n = std::strtol(text, &end, 10);
+  if (end == text || *end || errno || n < min || n > max) return false;
+  *out = n;
+  return true;
+}
+
+/// "" when the arguments are good, else one line saying which is wrong.
+std::string parseArgs(int argc, char** argv, Args* a) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-    const char* v = nullptr;
-    if (arg == "--entries" && (v = value()))
-      a->entries = std::atoi(v);
-    else if (arg == "--warm-up" && (v = value()))
-      a->warmUp = std::atoi(v);
-    else if (arg == "--max-growth-mb" && (v = value()))
-      a->maxGrowthMb = std::atof(v);
-    else if (arg == "--data-dir" && (v = value()))
+    if (i + 1 >= argc) return "'" + arg + "' is unknown or wants a value";
+    const char* v = argv[++i];
+    long n = 0;
+    auto bad = [&](const char* wants) { return arg + " wants " + wants + ", not '" + v + "'"; };
+    if (arg == "--entries") {
+      if (!wholeNumber(v, 1, 100000000, &n)) return bad("a whole number above 0");
+      a->entries = static_cast<int>(n);
+    } else if (arg == "--warm-up") {
+      if (!wholeNumber(v, 0, 100000000, &n)) return bad("a whole number, 0 or more");
+      a->warmUp = static_cast<int>(n);
+    } else if (arg == "--max-growth-mb") {
+      char* end = nullptr;
+      const double mb = std::strtod(v, &end);
+      if (end == v || *end || !(mb > 0 && mb < 1e6)) return bad("a number of MB above 0");
+      a->maxGrowthMb = mb;
+    } else if (arg == "--sound-history") {
+      if (!wholeNumber(v, 2, 100000000, &n)) return bad("a whole number of sounds, 2 or more");
+      a->soundHistory = static_cast<std::size_t>(n);
+    } else if (arg == "--data-dir") {
       a->dataDir = v;
-    else if (arg == "--replays" && (v = value()))
+    } else if (arg == "--replays") {
       a->replayDir = v;
-    else
-      return false;
+    } else {
+      return "unknown option '" + arg + "'";
+    }
   }
-  return a->entries > 0 && a->warmUp >= 0 && a->warmUp < a->entries;
+  if (a->warmUp >= a->entries)
+    return "the warm-up (" + std::to_string(a->warmUp) + ") must be shorter than the entries (" +
+           std::to_string(a->entries) + ")";
+  return "";
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   Args args;
-  if (!parseArgs(argc, argv, &args)) {
+  if (const std::string wrong = parseArgs(argc, argv, &args); !wrong.empty()) {
     std::fprintf(stderr,
-                 "usage: soak [--entries N] [--warm-up N] [--max-growth-mb MB] [--data-dir DIR]\n"
-                 "            [--replays DIR]\n"
-                 "  (the warm-up must be shorter than the entries)\n");
+                 "soak: %s\n"
+                 "usage: soak [--entries N] [--warm-up N] [--max-growth-mb MB] [--sound-history N]\n"
+                 "            [--data-dir DIR] [--replays DIR]\n",
+                 wrong.c_str());
     return 2;
   }
   std::filesystem::path dataDir = args.dataDir;
@@ -461,11 +503,11 @@ int main(int argc, char** argv) {
   int countMismatches = 0;
   std::string firstMismatch;
   std::int64_t frames = 0;
-  std::size_t sounds = 0;
+  std::size_t sounds = 0, soundsHeld = 0, mostPlays = 0;
   double historyMb = 0;
   const int countsFrom = std::min(20, args.warmUp);
   {
-    Soak soak(dataDir);
+    Soak soak(dataDir, args.soundHistory);
     std::vector<std::optional<LevelInputs>> replays(21);
     for (int n = 1; n <= 20; ++n) replays[n] = levelInputs(args.replayDir, n);
     std::string why;
@@ -509,7 +551,9 @@ int main(int argc, char** argv) {
     if (failures == 0 && !soak.toLevelSelect(&ignored)) ++failures;
     rssPeak = std::max(rssPeak, residentMb());
     frames = soak.frames();
-    sounds = soak.rt().audio().history().size();
+    sounds = soak.rt().audio().playCount();
+    soundsHeld = soak.rt().audio().history().size();
+    mostPlays = soak.mostPlays();
     historyMb = static_cast<double>(soak.rt().audio().history().capacity() * sizeof(engine::Audio::Played)) /
                 (1024.0 * 1024.0);
   }
@@ -523,8 +567,9 @@ int main(int argc, char** argv) {
   const double growth = rssPeak - rssAtWarmUp;
   std::printf("soak: %d entries in %.1f s (%lld frames, %.0f frames/s)\n", args.entries, seconds,
               static_cast<long long>(frames), static_cast<double>(frames) / seconds);
-  // The audio history keeps every play request (for tests): part of what grows.
-  std::printf("  sounds played: %zu (the audio history holds them in %.2f MB)\n", sounds, historyMb);
+  std::printf(
+      "  sounds played: %zu, at most %zu in one entry (the audio history holds the last %zu in %.2f MB)\n",
+      sounds, mostPlays, soundsHeld, historyMb);
   for (int w = 0; w < kOutcomeCount; ++w)
     std::printf("  left by %s: %d\n", nameOf(static_cast<Way>(w)), byWay[w]);
   std::printf("  counts on level select from entry %d on: %s\n", countsFrom, describe(base).c_str());

@@ -45,9 +45,10 @@ void applyAlphas(Effect effect, double t, const GroupPtr* oldView, const GroupPt
 
 }  // namespace
 
-Scene::Scene() : view_(std::make_shared<Group>()) {}
+Scene::Scene() : view_(std::make_shared<Group>()), listeners_(std::make_shared<ListenerOwner>()) {}
 
 Scene::~Scene() {
+  listeners_->release();
   if (view_) view_->removeSelf();
   physics_.reset();
 }
@@ -156,6 +157,8 @@ void SceneManager::removeScene(const std::string& name) {
   if (name == current_) current_.clear();
   if (name == previous_) previous_.clear();
   scene->destroy();
+  // What the scene registered goes with it, also where its hide never ran.
+  scene->listeners_->release();
   if (scene->physics_) scene->physics_->stop();
   scene->view_->removeSelf();
   retired_.push_back(std::move(scene));

@@ -148,6 +148,7 @@ std::shared_ptr<LevelSceneState> buildLevel(engine::Scene& scene, int levelNumbe
   s.definition = &definition;
   s.sceneName = "level" + std::to_string(levelNumber);
   s.scene = &scene;
+  s.listeners = scene.listenerOwner();
   s.sceneGroup = scene.view();
   tags(*s.sceneGroup).field = "sceneGroup";
   const engine::GroupPtr& view = s.sceneGroup;

@@ -18,12 +18,16 @@ using TextPtr = std::shared_ptr<engine::Text>;
 using SpritePtr = std::shared_ptr<engine::Sprite>;
 
 /// The state of one running level, built by the level scene's create handler and gone with the scene. Timers,
-/// tweens and listeners reach it through a std::weak_ptr, so none of them touches a level that has been removed.
+/// tweens and listeners reach it through a std::weak_ptr, so none of them touches a level that has been
+/// removed.
 struct LevelSceneState {
   int levelNumber = 0;
   const LevelDefinition* definition = nullptr;
-  std::string sceneName;                  ///< "level" followed by `levelNumber`
-  engine::Scene* scene = nullptr;         ///< the scene that owns this state
+  std::string sceneName;           ///< "level" followed by `levelNumber`
+  engine::Scene* scene = nullptr;  ///< the scene that owns this state
+  /// The scene's listener owner: every listener of the level registers through it (`addLevelListener`), so
+  /// none outlives the scene.
+  std::shared_ptr<engine::ListenerOwner> listeners;
   engine::PhysicsWorld* physics = nullptr;  ///< the scene's world
 
   engine::GroupPtr sceneGroup;

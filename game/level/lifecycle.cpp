@@ -8,14 +8,6 @@
 namespace game {
 namespace {
 
-using TouchHandler = bool (*)(const std::shared_ptr<LevelSceneState>&, const engine::TouchEvent&);
-
-template <class Object>
-void addTouch(const std::shared_ptr<Object>& object, const char* name,
-              const std::shared_ptr<LevelSceneState>& level, TouchHandler handler) {
-  if (object) object->touch.add(name, levelListener<engine::TouchEvent>(level, handler));
-}
-
 template <class Object>
 void removeTouch(const std::shared_ptr<Object>& object, const char* name) {
   if (object) object->touch.remove(name);
@@ -25,31 +17,28 @@ void removeTouch(const std::shared_ptr<Object>& object, const char* name) {
 
 void addEventListeners(const std::shared_ptr<LevelSceneState>& level) {
   auto& runtime = engine::rt();
-  runtime.enterFrame.add("onEnter", levelListener<engine::FrameEvent>(level, [](const auto& l, const auto&) {
-                           onEnter(l);
-                           return false;
-                         }));
+  addLevelListener(runtime.enterFrame, "onEnter", level, [](const auto& l, const auto&) {
+    onEnter(l);
+    return false;
+  });
   if (level->player) {
-    level->player->preCollision.add(
-        "onPreCollision", levelListener<engine::PreCollisionEvent>(level, [](const auto& l, const auto& e) {
-          onPreCollision(l, e);
-          return false;
-        }));
-    level->player->collision.add(
-        "onLocalCollision", levelListener<engine::CollisionEvent>(level, [](const auto& l, const auto& e) {
-          onLocalCollision(l, e);
-          return false;
-        }));
+    addLevelListener(level->player->preCollision, "onPreCollision", level, [](const auto& l, const auto& e) {
+      onPreCollision(l, e);
+      return false;
+    });
+    addLevelListener(level->player->collision, "onLocalCollision", level, [](const auto& l, const auto& e) {
+      onLocalCollision(l, e);
+      return false;
+    });
   }
-  addTouch(level->rightButton, "touchRight", level, touchRight);
-  addTouch(level->leftButton, "touchLeft", level, touchLeft);
-  addTouch(level->upButton, "touchUp", level, touchUp);
-  addTouch(level->buttonSettings, "showSettings", level, showSettings);
-  addTouch(level->slideOffSensor, "handleSlideOff", level, handleSlideOff);
+  addLevelTouch(level->rightButton, "touchRight", level, touchRight);
+  addLevelTouch(level->leftButton, "touchLeft", level, touchLeft);
+  addLevelTouch(level->upButton, "touchUp", level, touchUp);
+  addLevelTouch(level->buttonSettings, "showSettings", level, showSettings);
+  addLevelTouch(level->slideOffSensor, "handleSlideOff", level, handleSlideOff);
   // A lambda, not the bare name: the shell has an `onKeyEvent` of its own.
-  runtime.keys.add(
-      kLevelKeyListener,
-      levelListener<engine::KeyEvent>(level, [](const auto& l, const auto& e) { return onKeyEvent(l, e); }));
+  addLevelListener(runtime.keys, kLevelKeyListener, level,
+                   [](const auto& l, const auto& e) { return onKeyEvent(l, e); });
 }
 
 void removeEventListeners(const std::shared_ptr<LevelSceneState>& level) {

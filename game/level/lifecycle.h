@@ -61,4 +61,19 @@ auto levelListener(const std::shared_ptr<LevelSceneState>& level, Fn fn) {
   };
 }
 
+/// Registers level handler `fn` on `registry` under `name`, on behalf of the level's scene: it goes when the
+/// scene is removed, also where the level's hide never ran.
+template <class Event, class Fn>
+void addLevelListener(engine::Listeners<Event>& registry, std::string name,
+                      const std::shared_ptr<LevelSceneState>& level, Fn fn) {
+  registry.add(std::move(name), levelListener<Event>(level, fn), *level->listeners);
+}
+
+/// `addLevelListener` for a touch handler on one of the level's objects, where the level has it.
+using LevelTouchHandler = bool (*)(const std::shared_ptr<LevelSceneState>&, const engine::TouchEvent&);
+inline void addLevelTouch(const engine::ObjectPtr& object, const char* name,
+                          const std::shared_ptr<LevelSceneState>& level, LevelTouchHandler handler) {
+  if (object) addLevelListener(object->touch, name, level, handler);
+}
+
 }  // namespace game

@@ -47,18 +47,13 @@ const ImagePtr& shownMusicButton(const LevelSceneState& level) {
   return musicOn ? level.buttonMusicOn : level.buttonMusicOff;
 }
 
-void addTouch(const ImagePtr& object, const char* name, const std::shared_ptr<LevelSceneState>& level,
-              bool (*handler)(const std::shared_ptr<LevelSceneState>&, const engine::TouchEvent&)) {
-  if (object) object->touch.add(name, levelListener<engine::TouchEvent>(level, handler));
-}
-
 void wireOverlay(const std::shared_ptr<LevelSceneState>& level) {
-  addTouch(level->buttonResume, "resumeGame", level, resumeGame);
-  addTouch(level->buttonExit, "exitGame", level, exitGame);
+  addLevelTouch(level->buttonResume, "resumeGame", level, resumeGame);
+  addLevelTouch(level->buttonExit, "exitGame", level, exitGame);
   if (level->buttonSettings) level->buttonSettings->touch.remove("showSettings");
   for (const ImagePtr* button :
        {&level->buttonMusicOn, &level->buttonMusicOff, &level->buttonSoundOn, &level->buttonSoundOff})
-    addTouch(*button, "manageSounds", level, manageSounds);
+    addLevelTouch(*button, "manageSounds", level, manageSounds);
 }
 
 // The switch's name tag; the button itself where it carries none.

@@ -21,7 +21,7 @@ void TheEnd::create() {
 }
 
 void TheEnd::show(engine::Phase phase) {
-  if (phase == engine::Phase::Did) homeButton_->touch.add(kHomeListener, goToMenu);
+  if (phase == engine::Phase::Did) homeButton_->touch.add(kHomeListener, goToMenu, *listenerOwner());
 }
 
 void TheEnd::hide(engine::Phase phase) {

@@ -75,9 +75,9 @@ void GameOver::create() {
 
 void GameOver::show(engine::Phase phase) {
   if (phase != engine::Phase::Did) return;
-  homeButton_->touch.add(kHomeListener, goToMenu);
-  playAgainButton_->touch.add(kPlayAgainListener, playAgain);
-  rate_->touch.add(kRateListener, openStorePage);
+  homeButton_->touch.add(kHomeListener, goToMenu, *listenerOwner());
+  playAgainButton_->touch.add(kPlayAgainListener, playAgain, *listenerOwner());
+  rate_->touch.add(kRateListener, openStorePage, *listenerOwner());
 }
 
 void GameOver::hide(engine::Phase phase) {

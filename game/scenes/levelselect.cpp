@@ -59,8 +59,9 @@ void LevelSelect::create() {
     engine::newImage(button, "images/levelThumb.png", x, y);
     if (i <= unlocked) {
       button->alpha = 1;
-      button->touch.add("handleLevelSelect",
-                        [i](const engine::TouchEvent& e) { return handleLevelSelect(i, e); });
+      button->touch.add(
+          "handleLevelSelect", [i](const engine::TouchEvent& e) { return handleLevelSelect(i, e); },
+          *listenerOwner());
     } else {
       button->alpha = kLockedAlpha;
     }
@@ -86,7 +87,8 @@ void LevelSelect::create() {
 }
 
 void LevelSelect::show(engine::Phase phase) {
-  if (phase == engine::Phase::Did && buttonMenu_) buttonMenu_->touch.add(kMenuListener, goToMenu);
+  if (phase == engine::Phase::Did && buttonMenu_)
+    buttonMenu_->touch.add(kMenuListener, goToMenu, *listenerOwner());
 }
 
 void LevelSelect::hide(engine::Phase phase) {

@@ -241,8 +241,8 @@ void Menu::create() {
     def.box = s.offsetPlayersParams;
     def.density = kPlayerDensity;
     def.bounce = 0;
-    // The runner is pushed once and then left to the physics: with the world's default friction it would stop on
-    // the first bricks, at the screen's left edge, before it reaches the cake.
+    // The runner is pushed once and then left to the physics: with the world's default friction it would stop
+    // on the first bricks, at the screen's left edge, before it reaches the cake.
     def.friction = 0;
     addBody(s, s.player, def);
   }
@@ -286,18 +286,28 @@ void Menu::show(engine::Phase phase) {
   physics().start();
   if (phase != engine::Phase::Did || !state_) return;
   const std::weak_ptr<TitleSceneState> ref = state_;
-  state_->player->collision.add(kMenuCollisionListener, [ref](const engine::CollisionEvent& e) {
-    if (auto s = ref.lock()) onLocalCollision(s, e);
-    return false;
-  });
-  engine::rt().enterFrame.add(kMenuFrameListener, [ref](const engine::FrameEvent&) {
-    if (auto s = ref.lock()) enterFrame(s);
-    return false;
-  });
-  state_->playButton->touch.add(kMenuPlayListener, [ref](const engine::TouchEvent& e) {
-    auto s = ref.lock();
-    return s ? startGame(s, e) : false;
-  });
+  engine::ListenerOwner& owner = *listenerOwner();
+  state_->player->collision.add(
+      kMenuCollisionListener,
+      [ref](const engine::CollisionEvent& e) {
+        if (auto s = ref.lock()) onLocalCollision(s, e);
+        return false;
+      },
+      owner);
+  engine::rt().enterFrame.add(
+      kMenuFrameListener,
+      [ref](const engine::FrameEvent&) {
+        if (auto s = ref.lock()) enterFrame(s);
+        return false;
+      },
+      owner);
+  state_->playButton->touch.add(
+      kMenuPlayListener,
+      [ref](const engine::TouchEvent& e) {
+        auto s = ref.lock();
+        return s ? startGame(s, e) : false;
+      },
+      owner);
 }
 
 void Menu::hide(engine::Phase phase) {
@@ -315,8 +325,6 @@ void Menu::hide(engine::Phase phase) {
 }
 
 void Menu::destroy() {
-  // Removed without its hide (a test, a tool): the frame listener must not outlive the scene.
-  if (engine::Runtime::exists()) engine::rt().enterFrame.remove(kMenuFrameListener);
   state_.reset();
 }
 

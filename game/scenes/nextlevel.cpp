@@ -53,8 +53,8 @@ void NextLevel::create() {
 
 void NextLevel::show(engine::Phase phase) {
   if (phase != engine::Phase::Did) return;
-  homeButton_->touch.add(kHomeListener, goToMenu);
-  nextLevelButton_->touch.add(kNextListener, playNextLevel);
+  homeButton_->touch.add(kHomeListener, goToMenu, *listenerOwner());
+  nextLevelButton_->touch.add(kNextListener, playNextLevel, *listenerOwner());
 }
 
 void NextLevel::hide(engine::Phase phase) {

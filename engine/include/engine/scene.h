@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/display.h"
+#include "engine/listeners.h"
 
 namespace engine {
 
@@ -15,8 +16,9 @@ class PhysicsWorld;
 /// Show and hide arrive twice: `Will` before the move's transition, `Did` after it.
 enum class Phase { Will, Did };
 
-/// A screen or level. The scene manager makes its view before `create` and removes the view (with everything in
-/// it) after `destroy`.
+/// A screen or level. The scene manager makes its view before `create` and removes the view (with everything
+/// in it) after `destroy`; with it go the listeners registered through the scene's `listenerOwner`, wherever
+/// they were registered.
 class Scene {
  public:
   Scene();
@@ -35,26 +37,30 @@ class Scene {
   const std::string& name() const { return name_; }
   /// The scene's own physics world: never touches another scene's bodies.
   PhysicsWorld& physics();
+  /// Registrations made for the scene (`Listeners::add` with an owner). Shared, so that state which may
+  /// outlive the scene can hold it: once the scene is removed, nothing more registers through it.
+  const std::shared_ptr<ListenerOwner>& listenerOwner() const { return listeners_; }
 
  private:
   friend class SceneManager;
   GroupPtr view_;
   std::string name_;
   std::unique_ptr<PhysicsWorld> physics_;
+  std::shared_ptr<ListenerOwner> listeners_;
 };
 
 enum class Effect { None, Fade, CrossFade };
 
 /// Moves between named scenes.
 ///
-/// `gotoScene(name, effect, ms)`: when the scene is not built, its factory makes it and `create` runs before the
-/// call returns; then, still inside the call, the old scene gets hide(Will) and the new one show(Will). The
-/// transition runs for `ms` of game time (a cross-fade fades the old view out while the new one fades in; a plain
-/// fade fades the old one out in the first half and the new one in during the second); when it ends the old scene
-/// gets hide(Did), its view is made invisible, and the new one gets show(Did). Moving to the current scene does
-/// nothing. A move asked for during another move first completes the running one at once (its Did events are
-/// delivered), then starts: no move is lost and no two scenes stay half shown. Touches are not delivered while a
-/// move is under way.
+/// `gotoScene(name, effect, ms)`: when the scene is not built, its factory makes it and `create` runs before
+/// the call returns; then, still inside the call, the old scene gets hide(Will) and the new one show(Will).
+/// The transition runs for `ms` of game time (a cross-fade fades the old view out while the new one fades in;
+/// a plain fade fades the old one out in the first half and the new one in during the second); when it ends
+/// the old scene gets hide(Did), its view is made invisible, and the new one gets show(Did). Moving to the
+/// current scene does nothing. A move asked for during another move first completes the running one at once
+/// (its Did events are delivered), then starts: no move is lost and no two scenes stay half shown. Touches
+/// are not delivered while a move is under way.
 class SceneManager {
  public:
   using Factory = std::function<std::unique_ptr<Scene>()>;

@@ -189,6 +189,12 @@ class AudioBase : public Audio {
     return validChannel(channel) ? volumes_[channel - 1] : volumes_[0];
   }
   const std::vector<Played>& history() const override { return history_; }
+  std::size_t playCount() const override { return plays_; }
+  void setHistoryLimit(std::size_t limit) override {
+    historyLimit_ = std::max<std::size_t>(limit, 2);
+    if (history_.size() > historyLimit_)
+      history_.erase(history_.begin(), history_.end() - static_cast<std::ptrdiff_t>(historyLimit_ / 2));
+  }
 
  protected:
   static bool validChannel(int channel) { return channel >= 1 && channel <= kChannels; }
@@ -225,16 +231,18 @@ class AudioBase : public Audio {
 
   void recordPlay(const std::string& path, int channel) {
     // Only the recent plays: a long run must not grow without bound.
-    if (history_.size() >= kHistoryLimit)
-      history_.erase(history_.begin(), history_.begin() + kHistoryLimit / 2);
+    if (history_.size() >= historyLimit_)
+      history_.erase(history_.begin(), history_.begin() + static_cast<std::ptrdiff_t>(historyLimit_ / 2));
     history_.push_back(Played{path, channel, now()});
+    ++plays_;
   }
-  static constexpr std::size_t kHistoryLimit = 2048;
 
   AudioHost host_;
   int reserved_ = 0;
   std::array<float, kChannels> volumes_;
   std::vector<Played> history_;
+  std::size_t historyLimit_ = 2048;
+  std::size_t plays_ = 0;
 };
 
 /// Plays through SDL_mixer on a device.
