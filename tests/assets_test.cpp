@@ -96,6 +96,8 @@ const std::vector<Named> kImages = {
     {"images/rate.png", 200, 60},
     {"images/selectLevel.png", 240, 44},
     {"images/levelThumb.png", 50, 50},
+    // The window's icon; its @4x variant is the 256-pixel menu icon the install puts in place.
+    {"images/icon.png", 64, 64},
 };
 
 const std::vector<std::string> kSounds = {
