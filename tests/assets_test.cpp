@@ -139,7 +139,7 @@ class AssetsTest : public ::testing::Test {
 };
 
 TEST_F(AssetsTest, ManifestListsEveryImageWithTheGamesSizes) {
-  EXPECT_EQ(kImages.size(), 71u);
+  EXPECT_EQ(kImages.size(), 72u);
   for (const auto& named : kImages) {
     SCOPED_TRACE(named.file);
     auto it = byFile_.find(named.file);
@@ -175,7 +175,7 @@ TEST_F(AssetsTest, EveryManifestImageLoadsAtEveryVariantWithItsSize) {
       SDL_FreeSurface(surface);
     }
   }
-  EXPECT_EQ(images, 71);
+  EXPECT_EQ(images, 72);
 }
 
 TEST_F(AssetsTest, EverySoundExistsAsANonEmptyMp3) {
