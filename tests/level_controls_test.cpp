@@ -16,6 +16,7 @@
 #include "level/level_scene.h"
 #include "level/lifecycle.h"
 #include "level/tags.h"
+#include "shell/backkey.h"
 #include "shell/config.h"
 #include "shell/main.h"
 #include "shell/sounds.h"

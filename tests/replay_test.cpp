@@ -38,9 +38,9 @@ const std::vector<Unwon> kUnwon = {
     {1, 16, kMonsterOnStart},     {3, 16, kMonsterOnStart},
 };
 
-fs::path levelReplay(const replay::DeviceSpec& spec, int level) {
+fs::path levelReplay(const replay::DeviceProfile& profile, int level) {
   const std::string name = (level < 10 ? "level0" : "level") + std::to_string(level) + ".txt";
-  return *spec.folder ? kReplays / spec.folder / name : kReplays / name;
+  return *profile.folder ? kReplays / profile.folder / name : kReplays / name;
 }
 
 /// Frames a replay may take after its last input: the glide, the win sound and the move.
@@ -74,8 +74,8 @@ class LevelReplay : public ::testing::TestWithParam<LevelCase> {};
 // select, then the arrow keys until the level-complete screen (or the final screen after level 20).
 TEST_P(LevelReplay, WinsTheLevelFromTheTitleScreen) {
   const auto [classId, n] = GetParam();
-  const replay::DeviceSpec& spec = *replay::deviceSpec(classId);
-  const fs::path path = levelReplay(spec, n);
+  const replay::DeviceProfile& profile = *replay::deviceProfile(classId);
+  const fs::path path = levelReplay(profile, n);
   if (!fs::exists(path)) {
     for (const Unwon& u : kUnwon)
       if (u.classId == classId && u.level == n)
@@ -87,7 +87,7 @@ TEST_P(LevelReplay, WinsTheLevelFromTheTitleScreen) {
   EXPECT_EQ(nlohmann::json::parse(*file.settings).value("unlockedLevels", 0), 20) << path;
 
   std::unique_ptr<replay::Session> s = replay::Session::forReplay(file);
-  EXPECT_EQ(game::deviceClass().id, classId) << path << ": " << replay::optionsLine(spec);
+  EXPECT_EQ(game::deviceClass().id, classId) << path << ": " << replay::optionsLine(profile);
   const replay::RunResult r =
       replay::runReplay(*s, file, replay::resultScreen, limitFor(file, s->rt().metrics().fps));
 

@@ -11,6 +11,8 @@
 #include <string>
 
 #include "engine/runtime.h"
+#include "shell/backkey.h"
+#include "shell/config_file.h"
 #include "shell/main.h"
 
 namespace shelltest {

@@ -32,7 +32,7 @@
 namespace replay {
 
 /// A device class as the command line selects it, and the folder of its replays under replays/.
-struct DeviceSpec {
+struct DeviceProfile {
   int classId;
   const char* device;  ///< --device; "" for the desktop's
   int width, height;   ///< --screen
@@ -40,18 +40,18 @@ struct DeviceSpec {
 };
 
 /// The classes the replays cover: the default device first.
-inline const std::vector<DeviceSpec>& deviceSpecs() {
-  static const std::vector<DeviceSpec> specs = {
+inline const std::vector<DeviceProfile>& deviceProfiles() {
+  static const std::vector<DeviceProfile> profiles = {
       {4, "", 1136, 640, ""},
       {1, "iPad", 1024, 768, "class1"},
       {3, "iPhone", 960, 640, "class3"},
       {5, "", 1024, 640, "class5"},
   };
-  return specs;
+  return profiles;
 }
 
-inline const DeviceSpec* deviceSpec(int classId) {
-  for (const DeviceSpec& s : deviceSpecs())
+inline const DeviceProfile* deviceProfile(int classId) {
+  for (const DeviceProfile& s : deviceProfiles())
     if (s.classId == classId) return &s;
   return nullptr;
 }
@@ -60,10 +60,10 @@ inline const DeviceSpec* deviceSpec(int classId) {
 inline constexpr std::uint32_t kReplaySeed = 1;
 
 /// The command line of a device class, as written into a replay's header.
-inline std::string optionsLine(const DeviceSpec& spec) {
+inline std::string optionsLine(const DeviceProfile& profile) {
   std::string line;
-  if (*spec.device) line += std::string("--device ") + spec.device + " ";
-  line += "--screen " + std::to_string(spec.width) + "x" + std::to_string(spec.height);
+  if (*profile.device) line += std::string("--device ") + profile.device + " ";
+  line += "--screen " + std::to_string(profile.width) + "x" + std::to_string(profile.height);
   line += " --seed " + std::to_string(kReplaySeed);
   return line;
 }

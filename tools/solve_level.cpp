@@ -266,7 +266,7 @@ struct Start {
   std::int64_t frame = 0;           ///< the frame at which the level is live
 };
 
-engine::RuntimeOptions optionsFor(const replay::DeviceSpec& spec);
+engine::RuntimeOptions optionsFor(const replay::DeviceProfile& profile);
 bool enterDirect(replay::Session& s, int n);
 
 /// Collects the level's items in their order as built, the same in every process.
@@ -713,21 +713,21 @@ bool enterDirect(replay::Session& s, int n) {
          s.levelLive();
 }
 
-engine::RuntimeOptions optionsFor(const replay::DeviceSpec& spec) {
+engine::RuntimeOptions optionsFor(const replay::DeviceProfile& profile) {
   engine::RuntimeOptions o;
-  o.device = spec.device;
-  o.screenWidth = spec.width;
-  o.screenHeight = spec.height;
+  o.device = profile.device;
+  o.screenWidth = profile.width;
+  o.screenHeight = profile.height;
   o.seed = replay::kReplaySeed;
   return o;
 }
 
-std::string header(const Settings& cfg, const replay::DeviceSpec& spec, const std::string& what,
+std::string header(const Settings& cfg, const replay::DeviceProfile& profile, const std::string& what,
                    const std::optional<std::string>& settings) {
-  std::string h = "# Tumbra replay: " + what + ", class " + std::to_string(spec.classId) + ".\n";
+  std::string h = "# Tumbra replay: " + what + ", class " + std::to_string(profile.classId) + ".\n";
   h += "# Made by solve_level (beam " + std::to_string(cfg.beam) + ", segments of " +
        std::to_string(cfg.segment) + " frames); run with tumbra --headless and these options.\n";
-  h += "# options: " + replay::optionsLine(spec) + "\n";
+  h += "# options: " + replay::optionsLine(profile) + "\n";
   h += "# settings: " + (settings ? *settings : std::string("none")) + "\n";
   return h;
 }
@@ -767,12 +767,12 @@ std::optional<std::vector<std::string>> solveHere(const Settings& cfg, replay::S
   return lines;
 }
 
-int solveOne(const Settings& cfg, const replay::DeviceSpec& spec) {
+int solveOne(const Settings& cfg, const replay::DeviceProfile& profile) {
   const std::optional<std::string> settings = replay::allUnlockedSettings();
   std::vector<std::string> script;
   std::optional<std::vector<std::string>> lines;
   {
-    replay::Session s(optionsFor(spec), settings);
+    replay::Session s(optionsFor(profile), settings);
     std::string why;
     if (cfg.direct) {
       if (!enterDirect(s, cfg.level)) {
@@ -783,7 +783,7 @@ int solveOne(const Settings& cfg, const replay::DeviceSpec& spec) {
       std::cerr << "solve_level: " << why << " (try --direct)\n";
       return 2;
     }
-    std::cerr << "solve_level: level " << cfg.level << " class " << spec.classId << " live at frame "
+    std::cerr << "solve_level: level " << cfg.level << " class " << profile.classId << " live at frame "
               << s.frame() << "\n";
     Start start;
     start.settings = settings;
@@ -792,7 +792,7 @@ int solveOne(const Settings& cfg, const replay::DeviceSpec& spec) {
   }
   if (!lines) return 1;
   script.insert(script.end(), lines->begin(), lines->end());
-  std::string text = header(cfg, spec, "wins level " + std::to_string(cfg.level), settings);
+  std::string text = header(cfg, profile, "wins level " + std::to_string(cfg.level), settings);
   for (const std::string& l : script) text += l + "\n";
   if (cfg.direct) return writeOut(cfg, text) ? 0 : 2;
   // Check the file as the tests will run it.
@@ -818,10 +818,10 @@ int solveOne(const Settings& cfg, const replay::DeviceSpec& spec) {
 }
 
 /// The whole game from a first start: every level in turn, through the level-complete screen's next button.
-int solveWholeGame(const Settings& cfg, const replay::DeviceSpec& spec) {
+int solveWholeGame(const Settings& cfg, const replay::DeviceProfile& profile) {
   std::vector<std::string> script;
   {
-    replay::Session s(optionsFor(spec), std::nullopt);
+    replay::Session s(optionsFor(profile), std::nullopt);
     std::string why;
     if (!replay::enterLevelThroughMenus(s, 1, script, &why)) {
       std::cerr << "solve_level: " << why << "\n";
@@ -855,7 +855,7 @@ int solveWholeGame(const Settings& cfg, const replay::DeviceSpec& spec) {
       }
     }
   }
-  std::string text = header(cfg, spec, "the whole game from a first start", std::nullopt);
+  std::string text = header(cfg, profile, "the whole game from a first start", std::nullopt);
   for (const std::string& l : script) text += l + "\n";
   // Check the file as the tests will run it.
   const std::string tmp =
@@ -908,9 +908,9 @@ int workerMain(int argc, char** argv) {
   if (mem == MAP_FAILED) return 2;
   gShared = static_cast<Shared*>(mem);
   Slot& me = gShared->slots[slot];
-  const replay::DeviceSpec* spec = replay::deviceSpec(start.classId);
+  const replay::DeviceProfile* profile = replay::deviceProfile(start.classId);
   try {
-    engine::RuntimeOptions options = optionsFor(*spec);
+    engine::RuntimeOptions options = optionsFor(*profile);
     options.inputScript = prefix;
     replay::Session s(options, start.settings);
     if (!reach(s, start)) {
@@ -934,10 +934,10 @@ int workerMain(int argc, char** argv) {
 
 /// Lists, for each level on the class, the items and the exit that lie where the player cannot reach them:
 /// beyond the wrap bounds (the player's x never leaves -22 .. content width + 22) or below the screen.
-int survey(const replay::DeviceSpec& spec) {
-  replay::Session s(optionsFor(spec), replay::allUnlockedSettings());
+int survey(const replay::DeviceProfile& profile) {
+  replay::Session s(optionsFor(profile), replay::allUnlockedSettings());
   const engine::ContentMetrics& m = s.rt().metrics();
-  std::string out = "class " + std::to_string(spec.classId) + ": content " + std::to_string(int(m.cw)) +
+  std::string out = "class " + std::to_string(profile.classId) + ": content " + std::to_string(int(m.cw)) +
                     " x " + std::to_string(int(m.ch)) + ", wrap bounds -22 .. " +
                     std::to_string(int(m.cw + 22)) + "\n";
   for (int n = 1; n <= 20; ++n) {
@@ -1026,8 +1026,8 @@ int main(int argc, char** argv) {
     else
       return usage();
   }
-  const replay::DeviceSpec* spec = replay::deviceSpec(cfg.classId);
-  if (!spec || cfg.level < 1 || cfg.level > 20 || cfg.beam < 1 || cfg.segment < 2) return usage();
+  const replay::DeviceProfile* profile = replay::deviceProfile(cfg.classId);
+  if (!profile || cfg.level < 1 || cfg.level > 20 || cfg.beam < 1 || cfg.segment < 2) return usage();
 
   // Copies end by themselves; nobody waits for them. Orphans come back to this process, not to init.
   signal(SIGCHLD, SIG_IGN);
@@ -1041,9 +1041,9 @@ int main(int argc, char** argv) {
   int rc = 0;
   try {
     if (cfg.survey)
-      rc = survey(*spec);
+      rc = survey(*profile);
     else
-      rc = cfg.wholeGame ? solveWholeGame(cfg, *spec) : solveOne(cfg, *spec);
+      rc = cfg.wholeGame ? solveWholeGame(cfg, *profile) : solveOne(cfg, *profile);
   } catch (const std::exception& e) {
     std::cerr << "solve_level: " << e.what() << "\n";
     rc = 2;

@@ -1,4 +1,4 @@
-// The runtime: options, the input script, the event queue and the frame loop.
+// The runtime: the event queue and the frame loop.
 //
 // One frame, in this order (the one place it is written down):
 //   1. Delivery: queued posts (sound completions and other callbacks), the advertising service's pending
@@ -21,9 +21,7 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <charconv>
 #include <chrono>
-#include <cmath>
 #include <fstream>
 #include <iostream>
 #include <mutex>
@@ -34,7 +32,9 @@
 #include "audio/audio_backend.h"
 #include "display_internal.h"
 #include "engine/physics.h"
+#include "hit_test.h"
 #include "render/renderer.h"
+#include "state_dump.h"
 #include "system_impl.h"
 #include "window_events.h"
 
@@ -44,308 +44,7 @@ namespace {
 
 Runtime* gCurrent = nullptr;
 
-// ---- small parsers
-
-std::vector<std::string> splitWords(std::string_view line) {
-  std::vector<std::string> words;
-  std::size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
-    const std::size_t start = i;
-    while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') ++i;
-    if (i > start) words.emplace_back(line.substr(start, i - start));
-  }
-  return words;
-}
-
-template <class Int>
-bool parseInt(std::string_view s, Int* out) {
-  if (s.empty()) return false;
-  if (s.front() == '+') s.remove_prefix(1);
-  const auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), *out);
-  return ec == std::errc() && ptr == s.data() + s.size();
-}
-
-bool parseFloat(std::string_view s, float* out) {
-  if (s.empty()) return false;
-  if (s.front() == '+') s.remove_prefix(1);
-  const auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), *out);
-  return ec == std::errc() && ptr == s.data() + s.size() && std::isfinite(*out);
-}
-
-bool parseTouchPhase(std::string_view s, TouchPhase* out) {
-  if (s == "began")
-    *out = TouchPhase::Began;
-  else if (s == "moved")
-    *out = TouchPhase::Moved;
-  else if (s == "ended")
-    *out = TouchPhase::Ended;
-  else if (s == "cancelled")
-    *out = TouchPhase::Cancelled;
-  else
-    return false;
-  return true;
-}
-
-std::string inQuotes(std::string_view s) {
-  return "'" + std::string(s) + "'";
-}
-
-// ---- the state dump
-
-const char* typeName(DisplayObject::Type t) {
-  switch (t) {
-    case DisplayObject::Type::Group:
-      return "group";
-    case DisplayObject::Type::Image:
-      return "image";
-    case DisplayObject::Type::Rect:
-      return "rect";
-    case DisplayObject::Type::Text:
-      return "text";
-    case DisplayObject::Type::Sprite:
-      return "sprite";
-  }
-  return "group";
-}
-
-void dumpTree(const DisplayObject& o, int parent, nlohmann::json& out) {
-  nlohmann::json e = nlohmann::json::object();
-  e["type"] = typeName(o.type());
-  switch (o.type()) {
-    case DisplayObject::Type::Image:
-      e["image"] = static_cast<const Image&>(o).path();
-      break;
-    case DisplayObject::Type::Sprite: {
-      const auto& s = static_cast<const Sprite&>(o);
-      e["image"] = s.sheet()->path();
-      e["sequence"] = s.sequence();
-      e["frame"] = s.frame();
-      break;
-    }
-    case DisplayObject::Type::Text:
-      e["text"] = static_cast<const Text&>(o).text();
-      break;
-    default:
-      break;
-  }
-  e["x"] = o.x;
-  e["y"] = o.y;
-  e["width"] = o.width;
-  e["height"] = o.height;
-  e["xScale"] = o.xScale;
-  e["yScale"] = o.yScale;
-  e["rotation"] = o.rotation;
-  e["alpha"] = o.alpha;
-  e["visible"] = o.isVisible;
-  e["parent"] = parent < 0 ? nlohmann::json(nullptr) : nlohmann::json(parent);
-  if (o.game) e["game"] = o.game->dump();
-  if (o.body()) e["body"] = o.body()->dump();
-  const int index = static_cast<int>(out.size());
-  out.push_back(std::move(e));
-  if (o.type() == DisplayObject::Type::Group)
-    for (const auto& child : static_cast<const Group&>(o).children()) dumpTree(*child, index, out);
-}
-
-// ---- touches
-
-// The touchable objects under the point, topmost first: a group's children come before the group itself.
-void collectHits(const ObjectPtr& o, float x, float y, std::vector<ObjectPtr>& out) {
-  if (o->type() == DisplayObject::Type::Group && o->isVisible) {
-    const auto& children = static_cast<const Group&>(*o).children();
-    for (auto it = children.rbegin(); it != children.rend(); ++it) collectHits(*it, x, y, out);
-  }
-  if (!o->touch.empty() && (o->isVisible || o->isHitTestable) && detail::containsPoint(*o, x, y))
-    out.push_back(o);
-}
-
 }  // namespace
-
-// ---- input script
-
-std::vector<ScriptEvent> parseInputScript(const std::string& text) {
-  std::vector<ScriptEvent> events;
-  std::istringstream in(text);
-  std::string raw;
-  int lineNo = 0;
-  std::int64_t lastFrame = 0;
-  while (std::getline(in, raw)) {
-    ++lineNo;
-    std::string_view line = raw;
-    if (const auto hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
-    const auto w = splitWords(line);
-    if (w.empty()) continue;
-    auto fail = [&](const std::string& what) {
-      throw FatalError("input script line " + std::to_string(lineNo) + ": " + what);
-    };
-    ScriptEvent e;
-    if (!parseInt(w[0], &e.frame) || e.frame < 0)
-      fail("the frame number " + inQuotes(w[0]) + " is not a whole number of 0 or more");
-    if (e.frame < lastFrame)
-      fail("frame " + std::to_string(e.frame) + " comes after frame " + std::to_string(lastFrame));
-    lastFrame = e.frame;
-    if (w.size() < 2) fail("expected 'key' or 'touch' after the frame number");
-    if (w[1] == "key") {
-      if (w.size() != 4) fail("expected 'F key NAME down|up'");
-      if (w[3] != "down" && w[3] != "up") fail("the key phase " + inQuotes(w[3]) + " is not 'down' or 'up'");
-      e.isKey = true;
-      e.key = KeyEvent{w[2], w[3]};
-    } else if (w[1] == "touch") {
-      if (w.size() != 6) fail("expected 'F touch ID X Y began|moved|ended|cancelled'");
-      e.isKey = false;
-      if (!parseInt(w[2], &e.id)) fail("the touch id " + inQuotes(w[2]) + " is not a whole number");
-      if (!parseFloat(w[3], &e.x)) fail("the x " + inQuotes(w[3]) + " is not a number");
-      if (!parseFloat(w[4], &e.y)) fail("the y " + inQuotes(w[4]) + " is not a number");
-      if (!parseTouchPhase(w[5], &e.phase))
-        fail("the touch phase " + inQuotes(w[5]) + " is not began, moved, ended or cancelled");
-    } else {
-      fail("expected 'key' or 'touch' after the frame number, not " + inQuotes(w[1]));
-    }
-    events.push_back(std::move(e));
-  }
-  return events;
-}
-
-// ---- options
-
-std::string optionsHelp() {
-  return "Usage: tumbra [options]\n"
-         "  --headless            run without a window or sound device, as fast as possible\n"
-         "  --frames N            stop after N frames (exit 0)\n"
-         "  --screenshot F:PATH   save a PNG of frame F (repeatable)\n"
-         "  --dump F:PATH         save the state of frame F as JSON (repeatable)\n"
-         "  --input PATH          replay an input script\n"
-         "  --device MODEL        the device model to report\n"
-         "  --platform NAME       the platform name to report (default Linux)\n"
-         "  --screen WxH          the screen's size in pixels (default 1136x640)\n"
-         "  --seed N              seed the random generator with N (headless runs default to 1, so\n"
-         "                        that they repeat exactly; windowed runs seed from the clock)\n"
-         "  --data-dir DIR        the documents folder\n"
-         "  --assets DIR          the asset folder\n"
-         "  --fullscreen          start in fullscreen (F11 toggles)\n"
-         "  --silent              no sound\n"
-         "  --help                this text\n";
-}
-
-std::optional<RuntimeOptions> parseOptions(int argc, char** argv, std::string* error, bool* help) {
-  RuntimeOptions o;
-  std::string scratch;
-  if (!error) error = &scratch;
-  bool scratchHelp = false;
-  if (!help) help = &scratchHelp;
-  *help = false;
-  auto bad = [&](const std::string& what) -> std::optional<RuntimeOptions> {
-    *error = what;
-    return std::nullopt;
-  };
-  auto framePath = [&](const std::string& name, const std::string& v,
-                       std::vector<std::pair<std::int64_t, std::string>>& into) -> bool {
-    const auto colon = v.find(':');
-    std::int64_t f = 0;
-    if (colon == std::string::npos || !parseInt(std::string_view(v).substr(0, colon), &f) || f < 1 ||
-        colon + 1 >= v.size()) {
-      *error = name + " " + inQuotes(v) + ": expected FRAME:PATH with a frame of 1 or more";
-      return false;
-    }
-    into.emplace_back(f, v.substr(colon + 1));
-    return true;
-  };
-
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i] ? argv[i] : "";
-    std::optional<std::string> inlineValue;
-    if (arg.starts_with("--")) {
-      if (const auto eq = arg.find('='); eq != std::string::npos) {
-        inlineValue = arg.substr(eq + 1);
-        arg = arg.substr(0, eq);
-      }
-    }
-    auto flag = [&]() -> bool {
-      if (inlineValue) {
-        *error = arg + " takes no value";
-        return false;
-      }
-      return true;
-    };
-    std::string value;
-    auto takeValue = [&]() -> bool {
-      if (inlineValue) {
-        value = *inlineValue;
-      } else if (i + 1 < argc && argv[i + 1]) {
-        value = argv[++i];
-      } else {
-        *error = arg + " needs a value";
-        return false;
-      }
-      if (value.empty()) {
-        *error = arg + " needs a value";
-        return false;
-      }
-      return true;
-    };
-
-    if (arg == "--help" || arg == "-h") {
-      *help = true;
-      return std::nullopt;
-    } else if (arg == "--headless") {
-      if (!flag()) return std::nullopt;
-      o.headless = true;
-    } else if (arg == "--fullscreen") {
-      if (!flag()) return std::nullopt;
-      o.fullscreen = true;
-    } else if (arg == "--silent") {
-      if (!flag()) return std::nullopt;
-      o.silentAudio = true;
-    } else if (arg == "--frames") {
-      if (!takeValue()) return std::nullopt;
-      if (!parseInt(value, &o.frames) || o.frames < 0)
-        return bad("--frames " + inQuotes(value) + ": not a whole number of 0 or more");
-    } else if (arg == "--screenshot") {
-      if (!takeValue() || !framePath(arg, value, o.screenshots)) return std::nullopt;
-    } else if (arg == "--dump") {
-      if (!takeValue() || !framePath(arg, value, o.dumps)) return std::nullopt;
-    } else if (arg == "--input") {
-      if (!takeValue()) return std::nullopt;
-      o.inputScript = value;
-    } else if (arg == "--device") {
-      if (!takeValue()) return std::nullopt;
-      o.device = value;
-    } else if (arg == "--platform") {
-      if (!takeValue()) return std::nullopt;
-      o.platform = value;
-    } else if (arg == "--screen") {
-      if (!takeValue()) return std::nullopt;
-      const auto x = value.find_first_of("xX");
-      int w = 0, h = 0;
-      if (x == std::string::npos || !parseInt(std::string_view(value).substr(0, x), &w) ||
-          !parseInt(std::string_view(value).substr(x + 1), &h) || w <= 0 || h <= 0 || w > 16384 || h > 16384)
-        return bad("--screen " + inQuotes(value) + ": expected WIDTHxHEIGHT in pixels, such as 1136x640");
-      o.screenWidth = w;
-      o.screenHeight = h;
-    } else if (arg == "--seed") {
-      if (!takeValue()) return std::nullopt;
-      std::uint32_t seed = 0;
-      if (!parseInt(value, &seed))
-        return bad("--seed " + inQuotes(value) + ": not a whole number from 0 to 4294967295");
-      o.seed = seed;
-    } else if (arg == "--data-dir") {
-      if (!takeValue()) return std::nullopt;
-      o.dataDir = value;
-    } else if (arg == "--assets") {
-      if (!takeValue()) return std::nullopt;
-      o.assetDir = value;
-    } else if (arg.starts_with("-")) {
-      return bad("unknown option " + inQuotes(arg));
-    } else {
-      return bad("unexpected argument " + inQuotes(arg));
-    }
-  }
-  // A headless run is a test, a replay or a tool: it must repeat exactly.
-  if (o.headless && !o.seed) o.seed = 1;
-  return o;
-}
-
-// ---- the runtime
 
 class Runtime::Impl {
  public:
@@ -540,40 +239,6 @@ void deliverKey(Runtime& rt, const KeyEvent& e) {
   rt.keys.dispatch(e, false);
 }
 
-// Hit-tests one touch phase: the current scene's view and the top level, topmost first, until a handler
-// returns true.
-void deliverTouch(Runtime& rt, std::optional<int>& held, TouchEvent e) {
-  const bool lifting = e.phase == TouchPhase::Ended || e.phase == TouchPhase::Cancelled;
-  if (!rt.multitouch()) {
-    if (e.phase == TouchPhase::Began) {
-      if (held) return;  // another finger is down
-      held = e.id;
-    } else if (!held || *held != e.id) {
-      return;
-    }
-  }
-  if (lifting && held && *held == e.id) held.reset();
-  SceneManager& scenes = rt.scenes();
-  if (scenes.isMoving()) return;
-
-  std::vector<ObjectPtr> hits;
-  const GroupPtr& stage = rt.stage();
-  const auto& top = stage->children();
-  for (auto it = top.rbegin(); it != top.rend(); ++it) {
-    if (*it == scenes.layer()) {
-      Scene* current = scenes.currentScene();
-      if (current && scenes.layer()->isVisible) collectHits(current->view(), e.x, e.y, hits);
-    } else {
-      collectHits(*it, e.x, e.y, hits);
-    }
-  }
-  for (const ObjectPtr& o : hits) {
-    if (o->removed() || o->touch.empty()) continue;  // an earlier handler took it away
-    e.target = o.get();
-    if (o->touch.dispatch(e, true)) break;
-  }
-}
-
 }  // namespace
 
 void Runtime::deliverInput() {
@@ -602,7 +267,7 @@ void Runtime::deliverInput() {
       t.id = e.id;
       t.x = e.x;
       t.y = e.y;
-      deliverTouch(*this, impl_->heldFinger, t);
+      detail::deliverTouch(*this, impl_->heldFinger, t);
     }
   }
 
@@ -614,7 +279,7 @@ void Runtime::deliverInput() {
         deliverKey(*this, in.key);
         break;
       case Impl::Input::Kind::Touch:
-        deliverTouch(*this, impl_->heldFinger, in.touch);
+        detail::deliverTouch(*this, impl_->heldFinger, in.touch);
         break;
       case Impl::Input::Kind::System:
         systemEvents.dispatch(SystemEvent{in.system});
@@ -755,9 +420,9 @@ bool Runtime::screenshot(const std::string& path) {
 nlohmann::json Runtime::dumpState() const {
   nlohmann::json objects = nlohmann::json::array();
   const SceneManager& scenes = *impl_->scenes;
-  if (Scene* s = scenes.currentScene()) dumpTree(*s->view(), -1, objects);
+  if (Scene* s = scenes.currentScene()) detail::dumpTree(*s->view(), -1, objects);
   for (const auto& o : impl_->stage->children())
-    if (o != scenes.layer()) dumpTree(*o, -1, objects);
+    if (o != scenes.layer()) detail::dumpTree(*o, -1, objects);
   return nlohmann::json{
       {"frame", frame_}, {"scene", scenes.currentSceneName()}, {"objects", std::move(objects)}};
 }

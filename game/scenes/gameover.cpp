@@ -8,7 +8,7 @@
 #include "engine/runtime.h"
 #include "scenes/result_screens.h"
 #include "shell/config.h"
-#include "shell/main.h"
+#include "shell/config_file.h"
 #include "shell/mydata.h"
 #include "shell/sounds.h"
 

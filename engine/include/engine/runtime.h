@@ -15,6 +15,7 @@
 #include "engine/audio.h"
 #include "engine/display.h"
 #include "engine/listeners.h"
+#include "engine/options.h"
 #include "engine/scene.h"
 #include "engine/storage.h"
 #include "engine/system.h"
@@ -55,27 +56,6 @@ struct ScriptEvent {
 /// Parses an input script; `#` starts a comment. A malformed line throws FatalError naming its line number and
 /// what is wrong.
 std::vector<ScriptEvent> parseInputScript(const std::string& text);
-
-struct RuntimeOptions {
-  bool headless = false;
-  std::int64_t frames = -1;  ///< stop after this many frames (exit 0); -1 = run until asked to end
-  std::vector<std::pair<std::int64_t, std::string>> screenshots;  ///< frame, PNG path
-  std::vector<std::pair<std::int64_t, std::string>> dumps;        ///< frame, JSON path
-  std::string inputScript;                                        ///< path
-  std::string device;                                             ///< model name; "" = the desktop's
-  std::string platform;                                           ///< "" = "Linux"
-  int screenWidth = 1136, screenHeight = 640;                     ///< pixels (the window's size at launch)
-  std::optional<std::uint32_t> seed;
-  std::string dataDir;   ///< documents folder; "" = XDG default
-  std::string assetDir;  ///< "" = the built-in asset folder
-  bool fullscreen = false;
-  bool silentAudio = false;  ///< force the silent backend
-};
-
-/// Parses the command line. Gives nothing and fills `error` (or `help`) when the program should not run.
-std::optional<RuntimeOptions> parseOptions(int argc, char** argv, std::string* error, bool* help);
-/// The text of `--help`.
-std::string optionsHelp();
 
 /// The content area the game chose, in content units, and how it lands on the screen.
 struct ContentMetrics {

@@ -1,0 +1,148 @@
+// The command line.
+#include "engine/options.h"
+
+#include "text_parse.h"
+
+namespace engine {
+
+using detail::inQuotes;
+using detail::parseInt;
+
+std::string optionsHelp() {
+  return "Usage: tumbra [options]\n"
+         "  --headless            run without a window or sound device, as fast as possible\n"
+         "  --frames N            stop after N frames (exit 0)\n"
+         "  --screenshot F:PATH   save a PNG of frame F (repeatable)\n"
+         "  --dump F:PATH         save the state of frame F as JSON (repeatable)\n"
+         "  --input PATH          replay an input script\n"
+         "  --device MODEL        the device model to report\n"
+         "  --platform NAME       the platform name to report (default Linux)\n"
+         "  --screen WxH          the screen's size in pixels (default 1136x640)\n"
+         "  --seed N              seed the random generator with N (headless runs default to 1, so\n"
+         "                        that they repeat exactly; windowed runs seed from the clock)\n"
+         "  --data-dir DIR        the documents folder\n"
+         "  --assets DIR          the asset folder\n"
+         "  --fullscreen          start in fullscreen (F11 toggles)\n"
+         "  --silent              no sound\n"
+         "  --help                this text\n";
+}
+
+std::optional<RuntimeOptions> parseOptions(int argc, char** argv, std::string* error, bool* help) {
+  RuntimeOptions o;
+  std::string scratch;
+  if (!error) error = &scratch;
+  bool scratchHelp = false;
+  if (!help) help = &scratchHelp;
+  *help = false;
+  auto bad = [&](const std::string& what) -> std::optional<RuntimeOptions> {
+    *error = what;
+    return std::nullopt;
+  };
+  auto framePath = [&](const std::string& name, const std::string& v,
+                       std::vector<std::pair<std::int64_t, std::string>>& into) -> bool {
+    const auto colon = v.find(':');
+    std::int64_t f = 0;
+    if (colon == std::string::npos || !parseInt(std::string_view(v).substr(0, colon), &f) || f < 1 ||
+        colon + 1 >= v.size()) {
+      *error = name + " " + inQuotes(v) + ": expected FRAME:PATH with a frame of 1 or more";
+      return false;
+    }
+    into.emplace_back(f, v.substr(colon + 1));
+    return true;
+  };
+
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i] ? argv[i] : "";
+    std::optional<std::string> inlineValue;
+    if (arg.starts_with("--")) {
+      if (const auto eq = arg.find('='); eq != std::string::npos) {
+        inlineValue = arg.substr(eq + 1);
+        arg = arg.substr(0, eq);
+      }
+    }
+    auto flag = [&]() -> bool {
+      if (inlineValue) {
+        *error = arg + " takes no value";
+        return false;
+      }
+      return true;
+    };
+    std::string value;
+    auto takeValue = [&]() -> bool {
+      if (inlineValue) {
+        value = *inlineValue;
+      } else if (i + 1 < argc && argv[i + 1]) {
+        value = argv[++i];
+      } else {
+        *error = arg + " needs a value";
+        return false;
+      }
+      if (value.empty()) {
+        *error = arg + " needs a value";
+        return false;
+      }
+      return true;
+    };
+
+    if (arg == "--help" || arg == "-h") {
+      *help = true;
+      return std::nullopt;
+    } else if (arg == "--headless") {
+      if (!flag()) return std::nullopt;
+      o.headless = true;
+    } else if (arg == "--fullscreen") {
+      if (!flag()) return std::nullopt;
+      o.fullscreen = true;
+    } else if (arg == "--silent") {
+      if (!flag()) return std::nullopt;
+      o.silentAudio = true;
+    } else if (arg == "--frames") {
+      if (!takeValue()) return std::nullopt;
+      if (!parseInt(value, &o.frames) || o.frames < 0)
+        return bad("--frames " + inQuotes(value) + ": not a whole number of 0 or more");
+    } else if (arg == "--screenshot") {
+      if (!takeValue() || !framePath(arg, value, o.screenshots)) return std::nullopt;
+    } else if (arg == "--dump") {
+      if (!takeValue() || !framePath(arg, value, o.dumps)) return std::nullopt;
+    } else if (arg == "--input") {
+      if (!takeValue()) return std::nullopt;
+      o.inputScript = value;
+    } else if (arg == "--device") {
+      if (!takeValue()) return std::nullopt;
+      o.device = value;
+    } else if (arg == "--platform") {
+      if (!takeValue()) return std::nullopt;
+      o.platform = value;
+    } else if (arg == "--screen") {
+      if (!takeValue()) return std::nullopt;
+      const auto x = value.find_first_of("xX");
+      int w = 0, h = 0;
+      if (x == std::string::npos || !parseInt(std::string_view(value).substr(0, x), &w) ||
+          !parseInt(std::string_view(value).substr(x + 1), &h) || w <= 0 || h <= 0 || w > 16384 || h > 16384)
+        return bad("--screen " + inQuotes(value) + ": expected WIDTHxHEIGHT in pixels, such as 1136x640");
+      o.screenWidth = w;
+      o.screenHeight = h;
+    } else if (arg == "--seed") {
+      if (!takeValue()) return std::nullopt;
+      std::uint32_t seed = 0;
+      if (!parseInt(value, &seed))
+        return bad("--seed " + inQuotes(value) + ": not a whole number from 0 to 4294967295");
+      o.seed = seed;
+    } else if (arg == "--data-dir") {
+      if (!takeValue()) return std::nullopt;
+      o.dataDir = value;
+    } else if (arg == "--assets") {
+      if (!takeValue()) return std::nullopt;
+      o.assetDir = value;
+    } else if (arg.starts_with("-")) {
+      return bad("unknown option " + inQuotes(arg));
+    } else {
+      return bad("unexpected argument " + inQuotes(arg));
+    }
+  }
+  // A headless run is a test, a replay or a tool: it must repeat exactly.
+  if (o.headless && !o.seed) o.seed = 1;
+  return o;
+}
+
+}  // namespace engine
