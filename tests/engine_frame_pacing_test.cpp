@@ -16,7 +16,8 @@ using std::chrono::milliseconds;
 constexpr auto kFrame =
     std::chrono::duration_cast<LoopClock::duration>(std::chrono::duration<double>(1.0 / 60));
 
-// Runs frames that each take the given work time on the pacer; gives when each frame started.
+// Runs frames that each take the given work time on the pacer, the present taking `displayWait`; gives when
+// each frame started.
 struct PacedRun {
   explicit PacedRun(bool withDisplay) : pacer(kFrame, withDisplay, now) {}
   std::vector<LoopClock::time_point> run(const std::vector<milliseconds>& work,
@@ -24,10 +25,11 @@ struct PacedRun {
     std::vector<LoopClock::time_point> starts;
     for (milliseconds w : work) {
       starts.push_back(now);
-      now += w + displayWait;
+      now += w;
       const LoopClock::time_point until = pacer.next(now);
       EXPECT_GE(until, now) << "never a wait into the past";
-      now = until;
+      now = until + displayWait;  // the present
+      pacer.shown(now);
     }
     return starts;
   }
@@ -72,22 +74,32 @@ TEST(FramePacing, ByTheClockFramesStartOneFrameLengthApartAndALongStallIsNotCaug
 }
 
 TEST(FramePacing, InStepWithTheDisplayThePresentWaitsAndPacingFallsBackToTheClockWhenItDoesNot) {
-  // Presents held to the display's refresh: the pacer adds no wait of its own, frame after frame.
-  PacedRun held(true);
-  const auto heldStarts = held.run(std::vector<milliseconds>(30, milliseconds(3)), microseconds(13667));
-  EXPECT_TRUE(held.pacer.withDisplay());
-  for (std::size_t i = 1; i < heldStarts.size(); ++i)
-    EXPECT_NEAR(ms(heldStarts[i] - heldStarts[i - 1]), 16.667, 0.01) << "frame " << i;
-
-  // Presents that return at once: the display does not hold them, so the clock paces from then on.
-  PacedRun unheld(true);
-  const auto starts = unheld.run(std::vector<milliseconds>(20, milliseconds(1)));
-  EXPECT_FALSE(unheld.pacer.withDisplay());
-  const int giveUp = FramePacer::kEarlyPresentsToGiveUp;
-  for (int i = 1; i <= giveUp; ++i)
-    EXPECT_NEAR(ms(starts[i] - starts[i - 1]), 1, 0.01) << "frame " << i << ": not yet given up";
-  for (std::size_t i = giveUp + 2; i < starts.size(); ++i)
-    EXPECT_NEAR(ms(starts[i] - starts[i - 1]), ms(kFrame), 0.01) << "frame " << i << ": by the clock";
+  struct Case {
+    const char* what;
+    milliseconds work;
+    microseconds present;
+    bool held;
+  };
+  const Case cases[] = {
+      {"presents held to the refresh", milliseconds(3), microseconds(13667), true},
+      {"presents that return at once", milliseconds(1), microseconds(0), false},
+      {"frames that take 12 ms and presents that do not wait", milliseconds(12), microseconds(0), false},
+  };
+  const int checked = FramePacer::kCheckedFrames;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PacedRun paced(true);
+    const auto starts = paced.run(std::vector<milliseconds>(3 * checked, c.work), c.present);
+    EXPECT_EQ(paced.pacer.withDisplay(), c.held);
+    const double own = ms(c.work + c.present);
+    for (std::size_t i = 1; i < starts.size(); ++i) {
+      // The display's own pace throughout, or until the frames shown have been timed.
+      const bool byDisplay = c.held || static_cast<int>(i) <= checked;
+      const double want = byDisplay ? own : ms(kFrame);
+      if (!byDisplay && static_cast<int>(i) == checked + 1) continue;  // the change-over
+      EXPECT_NEAR(ms(starts[i] - starts[i - 1]), want, 0.01) << "frame " << i;
+    }
+  }
 }
 
 TEST(FramePacing, ARestartAfterAMinimisedSpellBeginsTheScheduleThen) {

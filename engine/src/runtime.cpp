@@ -12,7 +12,8 @@
 //   6. Each built scene whose physics world is running steps 1/fps s and hands out its contact events.
 //   7. Audio update: the silent backend posts the completions now due (they arrive at the next frame's step
 //   1).
-//   8. Screenshots and dumps asked for this frame; then, with a window, the frame is drawn and shown.
+//   8. Screenshots and dumps asked for this frame; then, with a window, the frame is drawn (the windowed
+//      loop shows it when its time comes).
 //   9. When an exit has been asked for, "applicationExit" (once); the loop then ends.
 // "applicationStart" comes once before the first frame's delivery; a run that ends otherwise (its frame
 // count, the window closed) delivers "applicationExit" as it ends.
@@ -346,9 +347,7 @@ void Runtime::step() {
     if (!out) throw FatalError("cannot write the dump '" + path + "'");
   }
   if (impl_->window) {
-    impl_->window->draw(*impl_->stage, metrics_);
-    impl_->window->present();
-    if (onPresent) onPresent(std::chrono::steady_clock::now());
+    impl_->window->draw(*impl_->stage, metrics_);  // shown by the windowed loop, at the frame's time
   }
   // An exit asked for during the frame (or before it): the listeners hear of it before the program ends.
   if (impl_->system->exitRequested()) deliverExitOnce(systemEvents, impl_->exitDelivered);

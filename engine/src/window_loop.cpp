@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "engine/runtime.h"
+#include "render/renderer.h"
 #include "window_events.h"
 
 namespace engine::detail {
@@ -16,26 +17,29 @@ FramePacer::FramePacer(LoopClock::duration frameLength, bool withDisplay, LoopCl
     : frameLength_(frameLength), withDisplay_(withDisplay), due_(start) {}
 
 LoopClock::time_point FramePacer::next(LoopClock::time_point now) {
-  if (withDisplay_) {
-    const bool early = shownBefore_ && now - lastShown_ < frameLength_ / 2;
-    earlyPresents_ = early ? earlyPresents_ + 1 : 0;
-    shownBefore_ = true;
-    lastShown_ = now;
-    if (earlyPresents_ < kEarlyPresentsToGiveUp) return now;
-    // The display does not hold the presents back: pace by the clock from here.
-    withDisplay_ = false;
-    due_ = now;
-  }
+  if (withDisplay_) return now;
   due_ += frameLength_;
   if (due_ > now) return due_;
   if (now - due_ > kStall) due_ = now;
   return now;
 }
 
+void FramePacer::shown(LoopClock::time_point now) {
+  if (!withDisplay_) return;
+  if (checked_ >= 0 && ++checked_ < kCheckedFrames) return;
+  if (checked_ == kCheckedFrames && (now - checkStart_) * 10 < frameLength_ * kCheckedFrames * 9) {
+    // The display does not hold the presents back: pace by the clock from here.
+    withDisplay_ = false;
+    due_ = now;
+    return;
+  }
+  checkStart_ = now;
+  checked_ = 0;
+}
+
 void FramePacer::restart(LoopClock::time_point now) {
   due_ = now;
-  shownBefore_ = false;
-  earlyPresents_ = 0;
+  checked_ = -1;
 }
 
 namespace {
@@ -70,11 +74,17 @@ bool windowTurn(Runtime& runtime, Renderer& renderer, WindowState& window, Frame
     window.suspendPending = false;  // "applicationSuspend" went out in this frame
     window.sleeping = true;
   }
-  if (runtime.system().exitRequested()) return false;
+  // Drawn: shown at its time, so that the frames reach the screen evenly however long each took to make.
+  // By the clock, the drawing is made complete first: the present at the frame's time only shows it.
+  if (!pacer.withDisplay()) renderer.finish();
   const LoopClock::time_point now = time.now();
   const LoopClock::time_point until = pacer.next(now);
   if (until > now) time.sleepUntil(until);
-  return true;
+  renderer.present();
+  const LoopClock::time_point shown = time.now();
+  pacer.shown(shown);
+  if (runtime.onPresent) runtime.onPresent(shown);
+  return !runtime.system().exitRequested();
 }
 
 std::pair<int, int> fitInside(int width, int height, int maxWidth, int maxHeight) {

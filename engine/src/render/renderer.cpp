@@ -79,8 +79,12 @@ Bounds pixelBounds(const Box& box, const Affine& m) {
 
 class SdlRenderer final : public Renderer, public TextureOwner {
  public:
-  SdlRenderer(SDL_Window* window, SDL_Renderer* renderer, SDL_Surface* surface)
-      : window_(window), renderer_(renderer), surface_(surface), textures_(renderer, window != nullptr) {}
+  SdlRenderer(SDL_Window* window, SDL_Renderer* renderer, SDL_Surface* surface, bool withDisplay = false)
+      : window_(window),
+        renderer_(renderer),
+        surface_(surface),
+        textures_(renderer, window != nullptr),
+        withDisplay_(withDisplay) {}
 
   ~SdlRenderer() override {
     textures_.clear();
@@ -110,6 +114,14 @@ class SdlRenderer final : public Renderer, public TextureOwner {
     }
     // Run the queued commands now: the frame is complete when draw returns.
     SDL_RenderFlush(renderer_);
+  }
+
+  void finish() override {
+    // Reading a pixel back waits for the drawing queued so far to be done.
+    if (!window_) return;
+    Uint32 pixel = 0;
+    SDL_Rect one{0, 0, 1, 1};
+    SDL_RenderReadPixels(renderer_, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, sizeof pixel);
   }
 
   void present() override {
@@ -148,10 +160,7 @@ class SdlRenderer final : public Renderer, public TextureOwner {
     return h;
   }
 
-  bool presentsWithDisplay() const override {
-    SDL_RendererInfo info;
-    return window_ && SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
-  }
+  bool presentsWithDisplay() const override { return withDisplay_; }
 
   void toggleFullscreen() override {
     if (!window_) return;
@@ -332,6 +341,7 @@ class SdlRenderer final : public Renderer, public TextureOwner {
   SDL_Renderer* renderer_;
   SDL_Surface* surface_;
   TextureCache textures_;
+  bool withDisplay_ = false;
   const char* variant_ = "";
   int clipX0_ = 0, clipY0_ = 0, clipX1_ = 0, clipY1_ = 0;
 };
@@ -420,7 +430,11 @@ std::unique_ptr<Renderer> Renderer::createWindow(const WindowRequest& request) {
     return nullptr;
   }
   SDL_ShowWindow(window);
-  return std::make_unique<SdlRenderer>(window, renderer, nullptr);
+  // Only where it was asked for: some renderers report vsync they were not asked for.
+  SDL_RendererInfo info;
+  const bool withDisplay =
+      displayPace && SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
+  return std::make_unique<SdlRenderer>(window, renderer, nullptr, withDisplay);
 }
 
 }  // namespace engine::detail

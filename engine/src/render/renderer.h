@@ -36,6 +36,8 @@ class Renderer {
 
   /// Draws one frame of `stage` with the content area of `metrics`.
   virtual void draw(const Group& stage, const ContentMetrics& metrics) = 0;
+  /// Waits until the last drawn frame is complete, so that `present` has only to show it.
+  virtual void finish() {}
   /// Shows the last drawn frame (windows only).
   virtual void present() = 0;
   /// Saves the last drawn frame as PNG. A window's frame can be read only between `draw` and `present`.
