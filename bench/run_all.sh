@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Every figure of docs/performance.md in one go: the bench program (frame cost beside bare Box2D, drawing beside
 # plain SDL, level builds, in-process start-up), then the whole program: start-up to the first frame drawn, and
-# peak memory and headless speed over the whole-game replay.
+# peak memory and headless speed over the whole-game replay, and the pacing of a windowed run under Xvfb.
 #
 #   bench/run_all.sh [BUILD_DIR]     (default: build; configure it with -DCMAKE_BUILD_TYPE=RelWithDebInfo)
 #
@@ -119,3 +119,10 @@ awk -v f="$frames" -v ns="$best" -v cpu="$cpu" 'BEGIN {
     f, f / 60, ns / 1e6, (f / 60) / (ns / 1e9)
   printf "processor time %.0f ms: %.0f times real time\n", cpu / 1e6, (f / 60) / (cpu / 1e9) }' |
   tee "$out/speed.txt"
+
+echo "== how evenly a windowed run shows its frames (under Xvfb)"
+if command -v xvfb-run >/dev/null; then
+  "$root/bench/pacing.sh" "$build" | tee "$out/pacing.txt"
+else
+  echo "(xvfb-run is missing: skipped)" | tee "$out/pacing.txt"
+fi

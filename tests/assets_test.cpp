@@ -96,6 +96,8 @@ const std::vector<Named> kImages = {
     {"images/rate.png", 200, 60},
     {"images/selectLevel.png", 240, 44},
     {"images/levelThumb.png", 50, 50},
+    // The window's icon; its @4x variant is the 256-pixel menu icon the install puts in place.
+    {"images/icon.png", 64, 64},
 };
 
 const std::vector<std::string> kSounds = {
@@ -137,7 +139,7 @@ class AssetsTest : public ::testing::Test {
 };
 
 TEST_F(AssetsTest, ManifestListsEveryImageWithTheGamesSizes) {
-  EXPECT_EQ(kImages.size(), 71u);
+  EXPECT_EQ(kImages.size(), 72u);
   for (const auto& named : kImages) {
     SCOPED_TRACE(named.file);
     auto it = byFile_.find(named.file);
@@ -173,7 +175,7 @@ TEST_F(AssetsTest, EveryManifestImageLoadsAtEveryVariantWithItsSize) {
       SDL_FreeSurface(surface);
     }
   }
-  EXPECT_EQ(images, 71);
+  EXPECT_EQ(images, 72);
 }
 
 TEST_F(AssetsTest, EverySoundExistsAsANonEmptyMp3) {

@@ -421,6 +421,7 @@ TEST(EngineOptions, ParsesEveryOption) {
   EXPECT_EQ(o->platform, "Android");
   EXPECT_EQ(o->screenWidth, 2048);
   EXPECT_EQ(o->screenHeight, 1536);
+  EXPECT_TRUE(o->screenGiven);
   EXPECT_EQ(o->seed, 42u);
   EXPECT_EQ(o->dataDir, "/tmp/d");
   EXPECT_EQ(o->assetDir, "/tmp/a");
@@ -432,6 +433,7 @@ TEST(EngineOptions, ParsesEveryOption) {
   EXPECT_FALSE(plain->headless);
   EXPECT_EQ(plain->frames, -1);
   EXPECT_FALSE(plain->seed);
+  EXPECT_FALSE(plain->screenGiven) << "a fullscreen start may then take the display's size";
 
   // Headless runs repeat exactly unless told otherwise.
   const auto headless = parse({"--headless"}, &error);
@@ -452,7 +454,8 @@ TEST(EngineOptions, ErrorsNameTheOptionAndTheValue) {
       {{"--screenshot", "0:a.png"}, "--screenshot '0:a.png'"},
       {{"--dump", "7:"}, "--dump '7:'"},
       {{"--screen", "big"}, "--screen 'big': expected WIDTHxHEIGHT"},
-      {{"--screen", "0x640"}, "--screen '0x640'"},
+      {{"--screen", "0x640"}, "--screen '0x640': each side must be from 1 to 16384 pixels"},
+      {{"--screen", "30000x20000"}, "--screen '30000x20000': each side must be from 1 to 16384 pixels"},
       {{"--seed", "-1"}, "--seed '-1'"},
       {{"--seed", "99999999999"}, "--seed '99999999999'"},
       {{"--input", ""}, "--input needs a value"},

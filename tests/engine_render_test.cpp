@@ -508,7 +508,11 @@ TEST_F(RenderTest, SavesPngOfTheScreen) {
 }
 
 TEST_F(RenderTest, WindowDrawsLikeTheOffscreenSurface) {
-  auto window = Renderer::createWindow(200, 100, false, "render test");
+  engine::detail::WindowRequest request;
+  request.width = 200;
+  request.height = 100;
+  request.title = "render test";
+  auto window = Renderer::createWindow(request);
   if (!window) GTEST_SKIP() << "no window can be opened here";
   EXPECT_EQ(window->pixelWidth(), 200);
   EXPECT_EQ(window->pixelHeight(), 100);

@@ -1,9 +1,11 @@
 // The window resized, minimised and restored in the middle of a level, the pause overlay open or not: the
-// window's events go through the same pump and loop steps as a windowed run; the suspend saves the record, no
-// frame runs while minimised, and the level goes on where it was.
+// window's events go through the windowed loop's own turn, on a clock the test drives; the suspend saves the
+// record, no frame runs while minimised, the frames after it are paced afresh, and the level goes on where it
+// was.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "shell/mydata.h"
 #include "shell_fixture.h"
 #include "window_events.h"
+#include "window_loop.h"
 
 namespace {
 
@@ -41,18 +44,33 @@ class HardeningSuspend : public shelltest::ShellTest {
     ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
   }
 
-  /// One turn of the windowed loop: the window's events, then a frame unless minimised. Gives the console.
+  // Each frame takes 4 ms of work; a wait moves the clock on to its end.
+  class TestTime final : public engine::detail::LoopTime {
+   public:
+    engine::detail::LoopClock::time_point now() override { return now_; }
+    void sleepUntil(engine::detail::LoopClock::time_point t) override {
+      sleeps.push_back(t - now_);
+      now_ = t;
+    }
+    void waitForWindowEvent(int ms) override {
+      ++eventWaits;
+      now_ += std::chrono::milliseconds(ms);
+    }
+    void work() { now_ += std::chrono::milliseconds(4); }
+    std::vector<engine::detail::LoopClock::duration> sleeps;
+    int eventWaits = 0;
+
+   private:
+    engine::detail::LoopClock::time_point now_{};
+  };
+
+  /// One turn of the windowed loop as a windowed run takes it, then the frame drawn. Gives the console.
   std::string turn() {
     ::testing::internal::CaptureStdout();
-    engine::detail::pumpWindowEvents(rt(), *renderer_, window_);
-    if (!window_.sleeping) {
-      rt().step();
-      if (window_.suspendPending) {
-        window_.suspendPending = false;
-        window_.sleeping = true;
-      }
-      renderer_->draw(*rt().stage(), rt().metrics());
-    }
+    const std::int64_t before = rt().frame();
+    time_.work();
+    EXPECT_TRUE(engine::detail::windowTurn(rt(), *renderer_, window_, *pacer_, time_));
+    if (rt().frame() != before) renderer_->draw(*rt().stage(), rt().metrics());
     return ::testing::internal::GetCapturedStdout();
   }
   std::string turns(int n) {
@@ -71,15 +89,27 @@ class HardeningSuspend : public shelltest::ShellTest {
     return scene ? scene->state() : nullptr;
   }
 
+  void restartLoop() {
+    window_ = {};
+    time_ = {};
+    pacer_ = std::make_unique<engine::detail::FramePacer>(frameLength(), false, time_.now());
+  }
+  engine::detail::LoopClock::duration frameLength() const {
+    return std::chrono::duration_cast<engine::detail::LoopClock::duration>(
+        std::chrono::duration<double>(1.0 / runtime_->metrics().fps));
+  }
+
   std::unique_ptr<engine::detail::Renderer> renderer_;
   engine::detail::WindowState window_;
+  TestTime time_;
+  std::unique_ptr<engine::detail::FramePacer> pacer_;
 };
 
 TEST_F(HardeningSuspend, MinimisedAndRestoredDuringALevelTheSuspendSavesAndTheLevelGoesOn) {
   for (const bool overlay : {false, true}) {
     SCOPED_TRACE(overlay ? "with the pause overlay open" : "in play");
     boot();
-    window_ = {};
+    restartLoop();
     turns(framesFor(300));
     rt().scenes().gotoScene("level1");
     turns(3);
@@ -106,12 +136,26 @@ TEST_F(HardeningSuspend, MinimisedAndRestoredDuringALevelTheSuspendSavesAndTheLe
     const std::int64_t frame = rt().frame();
     const float x = playing->player->x;
     const std::string clock = playing->timeText->text();
+    const double gameTime = rt().timeMs();
+    const int waits = time_.eventWaits;
     turns(120);
     EXPECT_EQ(rt().frame(), frame) << "no frame runs while minimised";
+    EXPECT_EQ(rt().timeMs(), gameTime) << "game time stands still";
+    EXPECT_EQ(time_.eventWaits, waits + 120) << "each turn waits for the window's next event";
 
     push(SDL_WINDOWEVENT_RESTORED);
     push(SDL_WINDOWEVENT_RESIZED, 1136, 640);
+    time_.sleeps.clear();
+    const std::int64_t restored = rt().frame();
     turns(framesFor(2000));
+    EXPECT_EQ(static_cast<std::int64_t>(time_.sleeps.size()), rt().frame() - restored)
+        << "every frame after the restore waits for its time, the first one too";
+    // 12 s went by minimised: the frames after it are paced from the restore, not run in a burst to catch up.
+    ASSERT_GE(time_.sleeps.size(), 10u);
+    for (std::size_t i = 0; i < 10; ++i)
+      EXPECT_EQ(time_.sleeps[i], frameLength() - std::chrono::milliseconds(4))
+          << "frame " << i << " after the restore";
+    EXPECT_EQ(rt().timeMs(), static_cast<double>(rt().frame()) * 1000.0 / rt().metrics().fps);
     EXPECT_FALSE(window_.sleeping);
     EXPECT_EQ(rt().scenes().currentSceneName(), "level1");
     EXPECT_EQ(level(), playing) << "the same play, not a new one";

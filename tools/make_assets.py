@@ -12,7 +12,8 @@ Outputs, committed so that playing needs no tool:
   assets/images/NAME, NAME@2x, NAME@4x   (PNG without time chunks; JPEG stripped, fixed quality)
   assets/audio/NAME.mp3                  (44100 Hz mono, lame CBR; exact length through the LAME tag)
   assets/fonts/*.ttf, licences, fonts.json
-  assets/manifest.json                   (every file, plain sizes in content units, sheet grids)
+  assets/manifest.json                   (every file, plain sizes in content units, sheet grids, where the text
+                                          drawn into each image lies)
   assets/README.md                       (the size table, generated from images.py)
   assets/contact-sheet.png               (every image at its plain size with its name and size)
 
@@ -284,12 +285,28 @@ def make_fonts(fonts):
 
 # ------------------------------------------------------------------------------------------- manifest, README
 
+def text_boxes(entry):
+    """Where the image's drawing puts text: [{"text", "box": [x0, y0, x1, y1]}] in plain units, rounded outward."""
+    import math
+    import drawlib
+    drawlib.TEXT_BOXES.clear()
+    render_surface(entry, 1)
+    boxes = [{'text': t, 'box': [math.floor(b[0] * 10) / 10, math.floor(b[1] * 10) / 10,
+                                 math.ceil(b[2] * 10) / 10, math.ceil(b[3] * 10) / 10]}
+             for t, b in sorted(drawlib.TEXT_BOXES.items())]
+    drawlib.TEXT_BOXES.clear()
+    return boxes
+
+
 def write_manifest(images, sounds, font_table):
     items = []
     for e in images.IMAGES:
         m = {'file': 'images/' + e['file'], 'width': e['w'] * max(1, e['frames']), 'height': e['h']}
         if e['frames']:
             m.update(frameWidth=e['w'], frameHeight=e['h'], frames=e['frames'])
+        boxes = text_boxes(e)
+        if boxes:
+            m['text'] = boxes
         items.append(m)
     for s in sounds.SOUNDS:
         items.append({'file': 'audio/' + s['file']})
@@ -307,7 +324,8 @@ def write_readme(images, sounds, fonts, durations, figures):
          'Every image comes at its plain size in content units (`name.png`) and at twice and four times that',
          '(`name@2x.png`, `name@4x.png`; `bg1@2x.jpg`). Sizes start from the design\'s table',
          '(shared/design/asset-sizes.md); none differs from it. `manifest.json` lists every file with its plain',
-         'size (sheets: the whole sheet plus `frameWidth`, `frameHeight`, `frames`, one row of frames).', '',
+         'size (sheets: the whole sheet plus `frameWidth`, `frameHeight`, `frames`, one row of frames) and, for an',
+         'image with text drawn into it, each text\'s box (`text`: `box` is x0, y0, x1, y1 in plain units).', '',
          '## Images', '', '| file | size (1x) | what it is | why that size |', '|---|---|---|---|']
     for e in images.IMAGES:
         if e['frames']:

@@ -147,9 +147,23 @@ def set_font(cr, size, family='DejaVu Sans', bold=True):
     cr.set_font_options(font_options())
 
 
-def text_path(cr, text, cx, cy, size, family='DejaVu Sans', bold=True, max_w=None, align='center'):
+# Where text lands in the image being drawn: text -> (x0, y0, x1, y1) in device pixels, the union of every
+# time it is drawn (a shadow included). The asset tool reads it to tell the game where each image's text is.
+TEXT_BOXES = {}
+
+
+def note_text_box(cr, text, x0, y0, x1, y1):
+    xs, ys = zip(*(cr.user_to_device(x, y) for x, y in ((x0, y0), (x1, y0), (x0, y1), (x1, y1))))
+    old = TEXT_BOXES.get(text)
+    box = (min(xs), min(ys), max(xs), max(ys))
+    if old:
+        box = (min(old[0], box[0]), min(old[1], box[1]), max(old[2], box[2]), max(old[3], box[3]))
+    TEXT_BOXES[text] = box
+
+
+def text_path(cr, text, cx, cy, size, family='DejaVu Sans', bold=True, max_w=None, align='center', pad=0.0):
     """Adds the outline of `text` centred on (cx, cy) (the ink box's centre) to the path; shrinks the size until
-    the text fits `max_w`. Returns the size used."""
+    the text fits `max_w`. Notes the ink box, grown by `pad` (an outline's half width). Returns the size used."""
     set_font(cr, size, family, bold)
     ext = cr.text_extents(text)
     if max_w is not None and ext.width > max_w:
@@ -167,6 +181,8 @@ def text_path(cr, text, cx, cy, size, family='DejaVu Sans', bold=True, max_w=Non
     del fe
     cr.move_to(x, y)
     cr.text_path(text)
+    ix, iy = x + ext.x_bearing, y + ext.y_bearing
+    note_text_box(cr, text, ix - pad, iy - pad, ix + ext.width + pad, iy + ext.height + pad)
     return size
 
 
@@ -179,7 +195,7 @@ def fancy_text(cr, text, cx, cy, size, top='#ffffff', bottom='#ffe680', outline=
     cr.set_line_join(cairo.LINE_JOIN_ROUND)
 
     def p(c):
-        text_path(c, text, cx, cy, size, family, True, max_w)
+        text_path(c, text, cx, cy, size, family, True, max_w, pad=outline_w / 2)
     if shadow:
         soft_shadow(cr, lambda c: (p(c),), blur=size * 0.12, alpha=shadow_alpha, dy=size * 0.08, steps=5)
     p(cr)

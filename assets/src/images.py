@@ -12,7 +12,7 @@ from img_sprites import (draw_icecream, draw_cake, draw_juice, draw_spike, draw_
 from img_ui import (hint, icon_icecream, icon_exit, icon_cake, icon_monster, draw_small_arrow, draw_clock,
                     draw_arrow_button, draw_jump_button, draw_settings_button, draw_round_icon_button, play_icon,
                     home_icon, replay_icon, draw_text_button, draw_switch, draw_pause_bg, draw_title,
-                    draw_screen_panel, draw_rate, draw_select_level, draw_level_thumb, BLUE, GREEN, RED, ORANGE,
+                    draw_screen_panel, draw_rate, draw_select_level, draw_level_thumb, draw_icon, BLUE, GREEN, RED, ORANGE,
                     tri_path, house_path)
 import math
 
@@ -147,7 +147,7 @@ IMAGES = [
     I('wellDone.png', 300, 200, draw_screen_panel('wellDone'), "panel: three stars, 'Well done!', 'Level complete'",
       '(cx,cy): y 60..260 at ch 320; the buttons at y 260 sit on its lower edge'),
     I('gameOver.png', 300, 200, draw_screen_panel('gameOver'), "panel: 'Game over', sad face, 'Try again!'",
-      'as wellDone'),
+      "as wellDone; its text ends at y 143, above the buttons' tops (232) on the 360-high class (y 80..280)"),
     I('congrats.png', 300, 200, draw_screen_panel('congrats'),
       "panel: trophy, 'Congratulations!', 'You finished all 20 levels!'", 'as wellDone'),
     I('rate.png', 200, 60, draw_rate, "'Rate Tumbra' with five stars (placed above the visible area)",
@@ -156,4 +156,7 @@ IMAGES = [
       '(cx,42), y 20..64: above the grid (top 82.5)'),
     I('levelThumb.png', 50, 50, draw_level_thumb, 'level button: blue tile for the white bold number',
       'grid pitch 60 x 55 leaves 10 / 5 gaps; the size-28 number fits inside'),
+    # outside the game's scenes
+    I('icon.png', 64, 64, draw_icon, 'the icon of the window and of the desktop menu: the hero leaping for an ice cream',
+      'the @4x variant is the 256-pixel icon the install puts in the menu; the window takes it too'),
 ]

@@ -5,7 +5,7 @@ import cairo
 
 from drawlib import (PI, TAU, rgb, mix, src, lin, rad, rrect, circle, ellipse, star, heart, soft_shadow, glow,
                      fancy_text, plain_text, text_path, set_font)
-from img_sprites import draw_icecream, draw_cake, draw_juice, draw_monster_frame, draw_exit
+from img_sprites import draw_icecream, draw_cake, draw_juice, draw_monster_frame, draw_exit, draw_player_frame
 from img_scenery import arrow_path
 
 OUTLINE = rgb('#5a3310')
@@ -563,10 +563,10 @@ def draw_screen_panel(kind):
                        max_w=w - 40)
             plain_text(cr, 'Level complete', w / 2, 142, 15, '#8a4a10')
         elif kind == 'gameOver':
-            fancy_text(cr, 'Game over', w / 2, 62, 40, top='#ffb0a0', bottom='#e8303a', outline='#5a0a0a',
+            fancy_text(cr, 'Game over', w / 2, 50, 40, top='#ffb0a0', bottom='#e8303a', outline='#5a0a0a',
                        max_w=w - 40)
             # a sad face
-            cx, cy = w / 2, 118
+            cx, cy = w / 2, 96
             circle(cr, cx, cy, 20)
             cr.set_source(rad(cx - 6, cy - 6, 2, 22, [(0, rgb('#fff6b0')), (1, rgb('#f0b020'))]))
             cr.fill_preserve()
@@ -587,7 +587,8 @@ def draw_screen_panel(kind):
             cr.curve_to(cx + 9, cy + 6, cx + 9, cy + 4, cx + 11, cy + 0)
             src(cr, rgb('#5ac8ff'))
             cr.fill()
-            plain_text(cr, 'Try again!', w / 2, 158, 15, '#8a4a10')
+            # Above y 140: on the 360-high class the buttons' tops come to 72 units above the panel's bottom.
+            plain_text(cr, 'Try again!', w / 2, 134, 15, '#8a4a10')
         else:
             # trophy
             cx = w / 2
@@ -678,4 +679,33 @@ def draw_level_thumb(cr, w, h, name):
     rrect(cr, 5.5, 5, w - 11, h - 12, 8.5)
     src(cr, rgb('#bfe8ff', 0.6))
     cr.set_line_width(1.0)
+    cr.stroke()
+
+
+def draw_icon(cr, w, h, name):
+    """The window's and the desktop menu's icon: the hero jumping for an ice cream over the beach."""
+    def tile(c):
+        rrect(c, 2, 2, w - 4, h - 4, w * 0.2)
+    tile(cr)
+    cr.set_source(lin(0, 2, 0, h - 2, [(0, rgb('#1b5cc0')), (0.55, rgb('#8ccff6')), (0.56, rgb('#3ab0d8')),
+                                       (0.72, rgb('#2a90c8')), (0.73, rgb('#f4d88a')), (1, rgb('#e0b860'))]))
+    cr.fill()
+    cr.save()
+    tile(cr)
+    cr.clip()
+    glow(cr, w * 0.8, h * 0.2, w * 0.22, rgb('#fff6b0'))
+    cr.restore()
+    cr.save()
+    cr.translate(w * 0.58, h * 0.12)
+    cr.scale(0.7, 0.7)
+    draw_icecream(cr)
+    cr.restore()
+    cr.save()
+    cr.translate(w * 0.12, h * 0.1)
+    cr.scale(0.82, 0.82)
+    draw_player_frame(cr, 44, 63, 9, 10)
+    cr.restore()
+    tile(cr)
+    src(cr, rgb('#0e3a7a'))
+    cr.set_line_width(2.0)
     cr.stroke()

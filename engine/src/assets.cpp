@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -19,6 +20,9 @@
 
 #ifndef TUMBRA_ASSET_DIR
 #define TUMBRA_ASSET_DIR "assets"
+#endif
+#ifndef TUMBRA_INSTALLED_ASSETS
+#define TUMBRA_INSTALLED_ASSETS "../share/tumbra/assets"
 #endif
 
 namespace engine::detail {
@@ -97,6 +101,16 @@ std::filesystem::path assetDir() {
   }
   const auto& c = cache();
   if (!c.fallbackDir.empty()) return c.fallbackDir;
+  return defaultAssetDir();
+}
+
+std::string defaultAssetDir() {
+  std::error_code ec;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    const std::filesystem::path installed = program.parent_path() / TUMBRA_INSTALLED_ASSETS;
+    if (std::filesystem::is_directory(installed / "images", ec)) return installed.lexically_normal().string();
+  }
   return TUMBRA_ASSET_DIR;
 }
 

@@ -1,6 +1,9 @@
 // The command line.
 #include "engine/options.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "text_parse.h"
 
 namespace engine {
@@ -17,7 +20,7 @@ std::string optionsHelp() {
          "  --input PATH          replay an input script\n"
          "  --device MODEL        the device model to report\n"
          "  --platform NAME       the platform name to report (default Linux)\n"
-         "  --screen WxH          the screen's size in pixels (default 1136x640)\n"
+         "  --screen WxH          the screen's size in pixels, at most 16384 a side (default 1136x640)\n"
          "  --seed N              seed the random generator with N (headless runs default to 1, so\n"
          "                        that they repeat exactly; windowed runs seed from the clock)\n"
          "  --data-dir DIR        the documents folder\n"
@@ -116,12 +119,16 @@ std::optional<RuntimeOptions> parseOptions(int argc, char** argv, std::string* e
     } else if (arg == "--screen") {
       if (!takeValue()) return std::nullopt;
       const auto x = value.find_first_of("xX");
-      int w = 0, h = 0;
+      long long w = 0, h = 0;
       if (x == std::string::npos || !parseInt(std::string_view(value).substr(0, x), &w) ||
-          !parseInt(std::string_view(value).substr(x + 1), &h) || w <= 0 || h <= 0 || w > 16384 || h > 16384)
+          !parseInt(std::string_view(value).substr(x + 1), &h))
         return bad("--screen " + inQuotes(value) + ": expected WIDTHxHEIGHT in pixels, such as 1136x640");
-      o.screenWidth = w;
-      o.screenHeight = h;
+      if (w < 1 || h < 1 || w > kMaxScreenSide || h > kMaxScreenSide)
+        return bad("--screen " + inQuotes(value) + ": each side must be from 1 to " +
+                   std::to_string(kMaxScreenSide) + " pixels");
+      o.screenWidth = static_cast<int>(w);
+      o.screenHeight = static_cast<int>(h);
+      o.screenGiven = true;
     } else if (arg == "--seed") {
       if (!takeValue()) return std::nullopt;
       std::uint32_t seed = 0;
@@ -143,6 +150,48 @@ std::optional<RuntimeOptions> parseOptions(int argc, char** argv, std::string* e
   // A headless run is a test, a replay or a tool: it must repeat exactly.
   if (o.headless && !o.seed) o.seed = 1;
   return o;
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A file the run writes: not a folder, and in a folder that exists.
+std::string checkOutput(const std::string& option, std::int64_t frame, const std::string& path,
+                        const char* what) {
+  const std::string named = option + " " + inQuotes(std::to_string(frame) + ":" + path);
+  std::error_code ec;
+  if (fs::is_directory(path, ec)) return named + ": a folder, where " + what + " file is expected";
+  const fs::path parent = fs::path(path).parent_path();
+  if (!parent.empty() && !fs::is_directory(parent, ec))
+    return named + ": no folder " + inQuotes(parent.string());
+  return {};
+}
+
+}  // namespace
+
+std::string checkOptionPaths(const RuntimeOptions& o) {
+  std::error_code ec;
+  if (!o.inputScript.empty()) {
+    const std::string named = "--input " + inQuotes(o.inputScript);
+    if (fs::is_directory(o.inputScript, ec))
+      return named + ": a folder, where an input script file is expected";
+    if (!fs::exists(o.inputScript, ec)) return named + ": no such file";
+  }
+  for (const auto& [frame, path] : o.screenshots)
+    if (std::string e = checkOutput("--screenshot", frame, path, "a PNG"); !e.empty()) return e;
+  for (const auto& [frame, path] : o.dumps)
+    if (std::string e = checkOutput("--dump", frame, path, "a JSON"); !e.empty()) return e;
+  if (!o.assetDir.empty()) {
+    const std::string named = "--assets " + inQuotes(o.assetDir);
+    if (!fs::exists(o.assetDir, ec)) return named + ": no such assets folder";
+    if (!fs::is_directory(o.assetDir, ec)) return named + ": a file, where the assets folder is expected";
+    if (!fs::is_directory(fs::path(o.assetDir) / "images", ec))
+      return named + ": not an assets folder (it has no images folder)";
+  }
+  if (!o.dataDir.empty() && fs::exists(o.dataDir, ec) && !fs::is_directory(o.dataDir, ec))
+    return "--data-dir " + inQuotes(o.dataDir) + ": a file, where the documents folder is expected";
+  return {};
 }
 
 }  // namespace engine

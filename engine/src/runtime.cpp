@@ -12,7 +12,8 @@
 //   6. Each built scene whose physics world is running steps 1/fps s and hands out its contact events.
 //   7. Audio update: the silent backend posts the completions now due (they arrive at the next frame's step
 //   1).
-//   8. Screenshots and dumps asked for this frame; then, with a window, the frame is drawn and shown.
+//   8. Screenshots and dumps asked for this frame; then, with a window, the frame is drawn (the windowed
+//      loop shows it when its time comes).
 //   9. When an exit has been asked for, "applicationExit" (once); the loop then ends.
 // "applicationStart" comes once before the first frame's delivery; a run that ends otherwise (its frame
 // count, the window closed) delivers "applicationExit" as it ends.
@@ -22,11 +23,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <mutex>
 #include <sstream>
-#include <thread>
 
 #include "assets.h"
 #include "audio/audio_backend.h"
@@ -37,6 +38,7 @@
 #include "state_dump.h"
 #include "system_impl.h"
 #include "window_events.h"
+#include "window_loop.h"
 
 namespace engine {
 
@@ -85,11 +87,23 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
   gCurrent = this;
   try {
     impl_ = std::make_unique<Impl>(options_);
-    impl_->assetDir = options_.assetDir.empty() ? std::string(TUMBRA_ASSET_DIR) : options_.assetDir;
+    impl_->assetDir = options_.assetDir.empty() ? detail::defaultAssetDir() : options_.assetDir;
+    if (std::error_code ec; !std::filesystem::is_directory(impl_->assetDir, ec))
+      throw FatalError("the assets folder '" + impl_->assetDir + "' is missing");
+    // Fullscreen on the display's own shape, unless the screen's size was given.
+    if (options_.fullscreen && !options_.screenGiven && !options_.headless) {
+      const auto [w, h] = detail::desktopSize();
+      if (w > 0 && h > 0) {
+        options_.screenWidth = w;
+        options_.screenHeight = h;
+      }
+    }
     impl_->system = detail::createSystem(options_);
     impl_->stage = std::make_shared<Group>();
     impl_->stage->insert(impl_->scenes->layer());
     if (!options_.inputScript.empty()) {
+      if (std::error_code ec; std::filesystem::is_directory(options_.inputScript, ec))
+        throw FatalError("the input script '" + options_.inputScript + "' is a folder, not a file");
       std::ifstream in(options_.inputScript, std::ios::binary);
       if (!in) throw FatalError("cannot read the input script '" + options_.inputScript + "'");
       std::ostringstream text;
@@ -338,8 +352,7 @@ void Runtime::step() {
     if (!out) throw FatalError("cannot write the dump '" + path + "'");
   }
   if (impl_->window) {
-    impl_->window->draw(*impl_->stage, metrics_);
-    impl_->window->present();
+    impl_->window->draw(*impl_->stage, metrics_);  // shown by the windowed loop, at the frame's time
   }
   // An exit asked for during the frame (or before it): the listeners hear of it before the program ends.
   if (impl_->system->exitRequested()) deliverExitOnce(systemEvents, impl_->exitDelivered);
@@ -351,47 +364,33 @@ void Runtime::steps(int n) {
 
 int Runtime::run() {
   try {
-    detail::WindowState window;
     if (!options_.headless) {
-      const int w = std::max(options_.screenWidth, options_.screenHeight);
-      const int h = std::min(options_.screenWidth, options_.screenHeight);
-      impl_->window = detail::Renderer::createWindow(w, h, options_.fullscreen, "Tumbra");
+      detail::WindowRequest request;
+      request.width = std::max(options_.screenWidth, options_.screenHeight);
+      request.height = std::min(options_.screenWidth, options_.screenHeight);
+      request.fullscreen = options_.fullscreen;
+      request.title = "Tumbra";
+      request.iconPath = (std::filesystem::path(impl_->assetDir) / "images" / "icon@4x.png").string();
+      request.fps = metrics_.fps;
+      impl_->window = detail::Renderer::createWindow(request);
       if (!impl_->window) {
         std::cerr << "cannot open a window (try --headless)" << std::endl;
         return 1;
       }
     }
     deliverStartOnce(systemEvents, started_);
-    using Clock = std::chrono::steady_clock;
-    const auto frameLength =
-        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / metrics_.fps));
-    auto nextFrame = Clock::now();
-    while (options_.frames < 0 || frame_ < options_.frames) {
-      if (impl_->window) {
-        detail::pumpWindowEvents(*this, *impl_->window, window);
-        if (window.quit) system().requestExit();
+    if (impl_->window) {
+      detail::WindowState window;
+      const auto frameLength = std::chrono::duration_cast<detail::LoopClock::duration>(
+          std::chrono::duration<double>(1.0 / metrics_.fps));
+      detail::LoopTime& time = detail::realTime();
+      detail::FramePacer pacer(frameLength, impl_->window->presentsWithDisplay(), time.now());
+      while (options_.frames < 0 || frame_ < options_.frames)
+        if (!detail::windowTurn(*this, *impl_->window, window, pacer, time)) break;
+    } else {
+      while (options_.frames < 0 || frame_ < options_.frames) {
+        step();
         if (system().exitRequested()) break;
-        if (window.sleeping) {
-          // Minimised: no frames run, so game time stands still.
-          detail::waitForWindowEvent(100);
-          nextFrame = Clock::now();
-          continue;
-        }
-      }
-      step();
-      if (window.suspendPending) {
-        window.suspendPending = false;  // "applicationSuspend" went out in this frame
-        window.sleeping = true;
-      }
-      if (system().exitRequested()) break;
-      if (impl_->window) {
-        // Real-time pacing for play; a long stall is not caught up.
-        nextFrame += frameLength;
-        const auto now = Clock::now();
-        if (nextFrame > now)
-          std::this_thread::sleep_until(nextFrame);
-        else if (now - nextFrame > std::chrono::milliseconds(250))
-          nextFrame = now;
       }
     }
     deliverExitOnce(systemEvents, impl_->exitDelivered);

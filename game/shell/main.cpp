@@ -91,8 +91,11 @@ int runGame(int argc, char** argv) {
       std::cout << engine::optionsHelp();
       return 0;
     }
-    std::cerr << error << "\n"
-              << "(try --help)" << std::endl;
+    std::cerr << error << " (try --help)" << std::endl;
+    return 2;
+  }
+  if (const std::string pathError = engine::checkOptionPaths(*options); !pathError.empty()) {
+    std::cerr << pathError << std::endl;
     return 2;
   }
   try {

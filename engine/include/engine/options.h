@@ -17,6 +17,8 @@ struct RuntimeOptions {
   std::string device;                                             ///< model name; "" = the desktop's
   std::string platform;                                           ///< "" = "Linux"
   int screenWidth = 1136, screenHeight = 640;                     ///< pixels (the window's size at launch)
+  /// The screen's size was given. Without it a fullscreen start takes the display's own size.
+  bool screenGiven = false;
   std::optional<std::uint32_t> seed;
   std::string dataDir;   ///< documents folder; "" = XDG default
   std::string assetDir;  ///< "" = the built-in asset folder
@@ -26,6 +28,11 @@ struct RuntimeOptions {
 
 /// Parses the command line. Gives nothing and fills `error` (or `help`) when the program should not run.
 std::optional<RuntimeOptions> parseOptions(int argc, char** argv, std::string* error, bool* help);
+/// The largest screen side `--screen` takes, in pixels.
+inline constexpr int kMaxScreenSide = 16384;
+/// Checks the files and folders the options name, before anything runs: one line naming the option and the
+/// path that cannot serve (a folder where a file is expected, a missing file or assets folder), or "".
+std::string checkOptionPaths(const RuntimeOptions& options);
 /// The text of `--help`.
 std::string optionsHelp();
 

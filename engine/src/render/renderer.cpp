@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <tuple>
 
 #include "asset_cache.h"
 #include "assets.h"
 #include "display_internal.h"
 #include "render/texture_cache.h"
+#include "window_loop.h"
 
 namespace engine::detail {
 namespace {
@@ -77,8 +79,12 @@ Bounds pixelBounds(const Box& box, const Affine& m) {
 
 class SdlRenderer final : public Renderer, public TextureOwner {
  public:
-  SdlRenderer(SDL_Window* window, SDL_Renderer* renderer, SDL_Surface* surface)
-      : window_(window), renderer_(renderer), surface_(surface), textures_(renderer, window != nullptr) {}
+  SdlRenderer(SDL_Window* window, SDL_Renderer* renderer, SDL_Surface* surface, bool withDisplay = false)
+      : window_(window),
+        renderer_(renderer),
+        surface_(surface),
+        textures_(renderer, window != nullptr),
+        withDisplay_(withDisplay) {}
 
   ~SdlRenderer() override {
     textures_.clear();
@@ -108,6 +114,14 @@ class SdlRenderer final : public Renderer, public TextureOwner {
     }
     // Run the queued commands now: the frame is complete when draw returns.
     SDL_RenderFlush(renderer_);
+  }
+
+  void finish() override {
+    // Reading a pixel back waits for the drawing queued so far to be done.
+    if (!window_) return;
+    Uint32 pixel = 0;
+    SDL_Rect one{0, 0, 1, 1};
+    SDL_RenderReadPixels(renderer_, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, sizeof pixel);
   }
 
   void present() override {
@@ -145,6 +159,8 @@ class SdlRenderer final : public Renderer, public TextureOwner {
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     return h;
   }
+
+  bool presentsWithDisplay() const override { return withDisplay_; }
 
   void toggleFullscreen() override {
     if (!window_) return;
@@ -325,6 +341,7 @@ class SdlRenderer final : public Renderer, public TextureOwner {
   SDL_Renderer* renderer_;
   SDL_Surface* surface_;
   TextureCache textures_;
+  bool withDisplay_ = false;
   const char* variant_ = "";
   int clipX0_ = 0, clipY0_ = 0, clipX1_ = 0, clipY1_ = 0;
 };
@@ -356,21 +373,55 @@ std::unique_ptr<Renderer> Renderer::createSoftware(int width, int height) {
   return std::make_unique<SdlRenderer>(nullptr, renderer, surface);
 }
 
-std::unique_ptr<Renderer> Renderer::createWindow(int width, int height, bool fullscreen,
-                                                 const std::string& title) {
+std::pair<int, int> desktopSize() {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return {0, 0};
+  SDL_DisplayMode mode;
+  std::pair<int, int> size{0, 0};
+  if (SDL_GetDesktopDisplayMode(0, &mode) == 0) size = {mode.w, mode.h};
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return size;
+}
+
+std::unique_ptr<Renderer> Renderer::createWindow(const WindowRequest& request) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "cannot open a window: %s\n", SDL_GetError());
     return nullptr;
   }
-  Uint32 flags = SDL_WINDOW_RESIZABLE | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-  SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                        std::max(1, width), std::max(1, height), flags);
+  // Made hidden, so that it shows only once it is placed within the desktop's usable area.
+  Uint32 flags =
+      SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN | (request.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  SDL_Rect usable{0, 0, 0, 0};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 0, 0};
+  auto [w, h] = fitInside(request.width, request.height, usable.w, usable.h);
+  SDL_Window* window =
+      SDL_CreateWindow(request.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
   if (!window) {
     std::fprintf(stderr, "cannot open a window: %s\n", SDL_GetError());
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
-  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+  if (!request.fullscreen && usable.w > 0 && usable.h > 0) {
+    // The frame the window manager adds must fit too, title bar included.
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
+    std::tie(w, h) = fitInside(w, h, usable.w - left - right, usable.h - top - bottom);
+    SDL_SetWindowSize(window, w, h);
+    SDL_SetWindowPosition(window, usable.x + left + (usable.w - left - right - w) / 2,
+                          usable.y + top + (usable.h - top - bottom - h) / 2);
+  }
+  if (!request.iconPath.empty()) {
+    if (SDL_Surface* icon = IMG_Load(request.iconPath.c_str())) {
+      SDL_SetWindowIcon(window, icon);
+      SDL_FreeSurface(icon);
+    } else {
+      std::fprintf(stderr, "the window has no icon: cannot read '%s'\n", request.iconPath.c_str());
+    }
+  }
+  // In step with the display where it refreshes at the game's rate; by the clock otherwise.
+  SDL_DisplayMode mode;
+  const bool displayPace = SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate == request.fps;
+  SDL_Renderer* renderer = SDL_CreateRenderer(
+      window, -1, SDL_RENDERER_ACCELERATED | (displayPace ? SDL_RENDERER_PRESENTVSYNC : 0));
   if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer) {
     std::fprintf(stderr, "cannot draw into the window: %s\n", SDL_GetError());
@@ -378,7 +429,12 @@ std::unique_ptr<Renderer> Renderer::createWindow(int width, int height, bool ful
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
-  return std::make_unique<SdlRenderer>(window, renderer, nullptr);
+  SDL_ShowWindow(window);
+  // Only where it was asked for: some renderers report vsync they were not asked for.
+  SDL_RendererInfo info;
+  const bool withDisplay =
+      displayPace && SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
+  return std::make_unique<SdlRenderer>(window, renderer, nullptr, withDisplay);
 }
 
 }  // namespace engine::detail

@@ -4,11 +4,25 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/display.h"
 #include "engine/runtime.h"
 
 namespace engine::detail {
+
+/// The window a windowed run asks for.
+struct WindowRequest {
+  int width = 1136, height = 640;  ///< the screen's size; a window larger than the desktop's usable area is
+                                   ///< scaled down to fit it, keeping its proportions, and centred on it
+  bool fullscreen = false;
+  std::string title;
+  std::string iconPath;  ///< an image file for the window's icon; "" or unreadable: none
+  int fps = 60;          ///< presents wait for the display where it refreshes at this rate
+};
+
+/// The desktop's size in pixels on the first display; {0, 0} when there is no display.
+std::pair<int, int> desktopSize();
 
 /// Draws the stage into a window or an offscreen surface, letterboxed: one scale factor, centred; the margins
 /// show what lies outside the content area.
@@ -17,12 +31,13 @@ class Renderer {
   virtual ~Renderer() = default;
   /// An offscreen software renderer of `width` x `height` pixels (headless screenshots, benchmarks).
   static std::unique_ptr<Renderer> createSoftware(int width, int height);
-  /// A resizable window; null when no window can be opened.
-  static std::unique_ptr<Renderer> createWindow(int width, int height, bool fullscreen,
-                                                const std::string& title);
+  /// A resizable window; null when no window can be opened. See WindowRequest.
+  static std::unique_ptr<Renderer> createWindow(const WindowRequest& request);
 
   /// Draws one frame of `stage` with the content area of `metrics`.
   virtual void draw(const Group& stage, const ContentMetrics& metrics) = 0;
+  /// Waits until the last drawn frame is complete, so that `present` has only to show it.
+  virtual void finish() {}
   /// Shows the last drawn frame (windows only).
   virtual void present() = 0;
   /// Saves the last drawn frame as PNG. A window's frame can be read only between `draw` and `present`.
@@ -32,6 +47,8 @@ class Renderer {
   virtual int pixelWidth() const = 0;
   virtual int pixelHeight() const = 0;
   virtual void toggleFullscreen() = 0;
+  /// Whether `present` waits for the display's refresh (vsync).
+  virtual bool presentsWithDisplay() const { return false; }
 };
 
 /// Letterbox placement of the content area on a screen of `pw` x `ph` pixels.
