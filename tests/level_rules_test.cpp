@@ -1071,16 +1071,41 @@ TEST_F(LevelRules, EveryWinBuildsTheNextScreenAfresh) {
   EXPECT_EQ(game::settingInt("currentLevel", 0), 2);
 }
 
-TEST_F(LevelRules, AWinSoundWhoseLevelWasLeftMakesNoMove) {
-  auto l = enter(1);
-  reachExit(*l);
-  ASSERT_EQ(played(kWin), 1);
-  l.reset();
-  scenes().gotoScene("menu", engine::Effect::CrossFade, 500);  // as the back key does
-  rt().steps(framesFor(rt().audio().lengthMs(kWin)) + 30);
-  EXPECT_EQ(scenes().currentSceneName(), "menu");
-  EXPECT_EQ(nextlevelBuilds_, 0);
-  EXPECT_EQ(game::settingInt("unlockedLevels", 0), 1);
+TEST_F(LevelRules, AWinSoundWhoseLevelWasLeftMakesNoMoveButKeepsWhatTheWinEarned) {
+  struct Case {
+    int level, unlocked;
+    int chosenSince;  // a level chosen after leaving, before the sound ends; 0: none
+    int current, unlockedAfter;
+  };
+  const Case cases[] = {
+      {1, 1, 0, 2, 2},
+      // Raised, never lowered.
+      {5, 9, 0, 6, 9},
+      {19, 19, 0, 20, 20},
+      {20, 20, 0, 21, 20},
+      // A level chosen since keeps its number.
+      {3, 3, 1, 1, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "level " << c.level << ", chosen since " << c.chosenSince);
+    boot();
+    game::setSettingInt("unlockedLevels", c.unlocked);
+    auto l = enter(c.level);
+    reachExit(*l);
+    ASSERT_EQ(played(kWin), 1);
+    l.reset();
+    scenes().gotoScene("menu", engine::Effect::CrossFade, 500);  // as the back key does
+    rt().steps(framesFor(500));
+    if (c.chosenSince) game::setSettingInt("currentLevel", c.chosenSince);
+    const auto fileBefore = std::filesystem::last_write_time(dataDir_ / "settings.json");
+    rt().steps(framesFor(rt().audio().lengthMs(kWin)));
+    EXPECT_EQ(scenes().currentSceneName(), "menu");
+    EXPECT_EQ(nextlevelBuilds_ + theEndBuilds_, 0);
+    EXPECT_EQ(game::settingInt("currentLevel", 0), c.current);
+    EXPECT_EQ(game::settingInt("unlockedLevels", 0), c.unlockedAfter);
+    // No save of its own: the file takes them at the next save point.
+    EXPECT_EQ(std::filesystem::last_write_time(dataDir_ / "settings.json"), fileBefore);
+  }
 }
 
 // ---------------------------------------------------------------------------------------------------------------
