@@ -16,6 +16,7 @@
 #include "engine/tween.h"
 #include "level/level_scene.h"
 #include "level/lifecycle.h"
+#include "level/rules.h"
 #include "level/tags.h"
 #include "shell/config.h"
 #include "shell/main.h"
@@ -977,6 +978,52 @@ TEST_F(LevelPlay, DuringTheMoveInTheLevelStandsStillAndIgnoresInput) {
   EXPECT_EQ(l->buttonSettings->touch.names(), std::vector<std::string>{"showSettings"});
   EXPECT_EQ(l->slideOffSensor->touch.names(), std::vector<std::string>{"handleSlideOff"});
   EXPECT_TRUE(l->buttonExit->touch.empty());
+}
+
+TEST_F(LevelPlay, EveryWayPlayStopsTakesAwayTheWholeListenerSet) {
+  struct Way {
+    const char* what;
+    int level;
+    std::function<void(const std::shared_ptr<LevelSceneState>&)> stop;
+  };
+  using State = std::shared_ptr<LevelSceneState>;
+  const auto contact = [](const State& l, const engine::ObjectPtr& other) {
+    game::onLocalCollision(l, {engine::ContactPhase::Began, l->player, other});
+  };
+  const std::vector<Way> ways = {
+      {"the overlay opening", 1, [this](const State&) { openOverlay(); }},
+      {"time up", 1, [this](const State&) { rt().steps(41 * 60); }},
+      {"an enemy", 4, [&](const State& l) { contact(l, l->monsters->children().back()); }},
+      {"the exit", 1,
+       [&](const State& l) {
+         const auto items = l->items->children();
+         for (const auto& item : items) item->removeSelf();
+         rt().steps(2);
+         ASSERT_TRUE(l->exitBody);
+         contact(l, l->exitBody);
+       }},
+      {"the level's hide", 1,
+       [this](const State&) { scenes().gotoScene("blank", engine::Effect::CrossFade, 500); }},
+  };
+  for (const Way& w : ways) {
+    SCOPED_TRACE(w.what);
+    enter(w.level);
+    auto l = level();
+    ASSERT_FALSE(l->player->preCollision.empty());
+    ASSERT_FALSE(l->slideOffSensor->touch.empty());
+    w.stop(l);
+    EXPECT_FALSE(rt().enterFrame.has("onEnter"));
+    EXPECT_TRUE(l->player->collision.empty());
+    EXPECT_TRUE(l->player->preCollision.empty()) << "the one-way rule goes with the others";
+    EXPECT_TRUE(l->rightButton->touch.empty());
+    EXPECT_TRUE(l->leftButton->touch.empty());
+    EXPECT_TRUE(l->upButton->touch.empty());
+    EXPECT_TRUE(l->buttonSettings->touch.empty());
+    EXPECT_TRUE(l->slideOffSensor->touch.empty()) << "the slide-off strip goes with the others";
+    EXPECT_FALSE(rt().keys.has(game::kLevelKeyListener));
+    scenes().gotoScene("blank");
+    rt().steps(3);
+  }
 }
 
 TEST_F(LevelPlay, TheMusicStartsAtTheVolumeTheMusicSwitchGives) {
