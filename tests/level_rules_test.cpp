@@ -979,6 +979,43 @@ TEST_F(LevelRules, AnyTouchOfAnEnemyEndsTheLevel) {
   }
 }
 
+TEST_F(LevelRules, WithSoundOffTheHurtAndFallSoundsStillPlayAndLeadOnWhileBreakAndEatAreSilent) {
+  for (const char* ending : {"hurt", "fall"}) {
+    SCOPED_TRACE(ending);
+    boot();
+    game::soundOn = false;
+    auto l = enter(4);
+    const bool hurt = std::string(ending) == "hurt";
+    const char* sound = hurt ? kHurt : kFall;
+    if (hurt) {
+      const auto monster = l->monsters->children().back();
+      place(*l, monster->x, monster->contentBounds().yMin + 1);
+    } else {
+      place(*l, 200, game::ch() + 10);
+    }
+    for (int i = 0; i < 5 && played(sound) == 0; ++i) rt().step();
+    ASSERT_EQ(played(sound), 1) << "heard with sound effects off";
+    EXPECT_EQ(scenes().currentSceneName(), "level4");
+    rt().steps(framesFor(rt().audio().lengthMs(sound)));
+    EXPECT_EQ(scenes().currentSceneName(), "gameover") << "and its end leads on";
+  }
+
+  boot();
+  game::soundOn = false;
+  auto l = enter(3);
+  makeSize(*l, "big");
+  const auto brick = l->blocks->child(1);
+  place(*l, 377, 150);
+  for (int i = 0; i < 30 && !brick->removed(); ++i) rt().step();
+  ASSERT_TRUE(brick->removed());
+  const auto cake = item(*l, "cake");
+  placeAt(*l, cake);
+  for (int i = 0; i < 5 && !cake->removed(); ++i) rt().step();
+  ASSERT_TRUE(cake->removed());
+  EXPECT_EQ(played(kBreak), 0);
+  EXPECT_EQ(played(kEat), 0);
+}
+
 TEST_F(LevelRules, AfterAnEnemyNeitherASecondEnemyNorAFallStartsAnotherEnding) {
   auto l = enter(12);
   const auto& spikes = l->monsters->children();

@@ -591,6 +591,18 @@ TEST_F(Screens, TheDemonstrationRunsItsWholeCourseFromItsSetUpOnEveryDeviceClass
   }
 }
 
+TEST_F(Screens, WithSoundOffTheDemonstrationRunsAlikeInSilence) {
+  start();
+  game::soundOn = false;  // start-up turns it on
+  auto s = title();
+  run(8 * 60);
+  EXPECT_TRUE(s->cake->removed());
+  EXPECT_TRUE(s->bricks[5]->removed());
+  EXPECT_TRUE(s->juice->removed());
+  EXPECT_EQ(playsOf(kEat), 0);
+  EXPECT_EQ(playsOf(kBreak), 0);
+}
+
 TEST_F(Screens, ThePlayerWrapsJustBeyondEitherSide) {
   start();
   auto s = title();
