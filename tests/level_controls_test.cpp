@@ -1035,7 +1035,8 @@ TEST_F(LevelPlay, TheMusicStartsAtTheVolumeTheMusicSwitchGives) {
     EXPECT_FLOAT_EQ(rt().audio().volume(game::kMusicChannel), on ? 1 : 0);
     const auto& history = rt().audio().history();
     EXPECT_TRUE(std::any_of(history.begin(), history.end(), [](const engine::Audio::Played& p) {
-      return p.path == game::music1 && p.channel == game::kMusicChannel;
+      return p.path == game::music1 && p.channel == game::kMusicChannel && p.loops == -1 &&
+             p.fadeInMs == 1500;
     }));
     scenes().gotoScene("blank");
     rt().steps(3);

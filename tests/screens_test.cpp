@@ -267,6 +267,24 @@ TEST_F(Screens, EveryEntryToTheTitleScreenStartsTheSameDemonstrationMusicAndBann
   }
 }
 
+TEST_F(Screens, TheTitleScreenStartsTheMusicLoopingWithoutEndAfterItsFadeIn) {
+  start();
+  const auto& history = rt().audio().history();
+  const auto music = std::find_if(history.begin(), history.end(),
+                                  [](const engine::Audio::Played& p) { return p.path == game::music1; });
+  ASSERT_NE(music, history.end());
+  EXPECT_EQ(music->channel, game::kMusicChannel);
+  EXPECT_EQ(music->loops, -1);
+  EXPECT_EQ(music->fadeInMs, 1500);
+  // Still playing long after the stream's own length, on the title screen that keeps running.
+  const double length = rt().audio().lengthMs(game::music1);
+  ASSERT_GT(length, 0);
+  for (int i = 0; i < 3; ++i) {
+    run(framesFor(length));
+    EXPECT_TRUE(rt().audio().isPlaying(game::kMusicChannel)) << "after " << i + 1 << " lengths";
+  }
+}
+
 TEST_F(Screens, TheTitleScreenAnswersOnlyOnceOnScreenAndStopsAnsweringAsItLeaves) {
   bootOnly();
   run(1);  // the fade of 250 ms begins

@@ -42,6 +42,8 @@ class Audio {
     std::string path;
     int channel;
     double atMs;
+    int loops = 0;  ///< as asked: extra plays, -1 without end
+    int fadeInMs = 0;
   };
   virtual const std::vector<Played>& history() const = 0;
 };
