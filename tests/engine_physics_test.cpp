@@ -384,6 +384,29 @@ TEST_F(EnginePhysicsTest, MovingAnObjectMovesItsBodyAndKeepsItsVelocity) {
   EXPECT_EQ(wall->body()->linearVelocity(), std::make_pair(0.0f, 0.0f));
 }
 
+TEST_F(EnginePhysicsTest, ABodyThatFollowsItsObjectStaysWhereTheObjectIsPutAndGathersNoSpeed) {
+  auto item = body(100, 100, 10, 10, dynamicDef());
+  item->body()->setFollowsObject(true);
+  auto loose = body(200, 100, 10, 10, dynamicDef());
+  auto player = body(300, 100, 10, 10, dynamicDef());
+  player->body()->setLinearVelocity(0, -120);
+  // The object is set on every frame, as a bob does; between two settings gravity has one step only.
+  for (int i = 0; i < 600; ++i) {
+    const float y = 100 - 7 * static_cast<float>(i % 48) / 48;
+    item->y = y;
+    player->x = 300 + i;  // moved by position, as walking does
+    steps(1);
+    ASSERT_EQ(item->y, y) << "step " << i;
+    ASSERT_EQ(item->x, 100);
+    ASSERT_LT(std::fabs(item->body()->linearVelocity().second), 5)
+        << "one step's gravity at most, step " << i;
+  }
+  EXPECT_GT(loose->y, 100 + 1000) << "a body left alone falls";
+  EXPECT_GT(player->body()->linearVelocity().second, 1000) << "one moved by position keeps its velocity";
+  EXPECT_FALSE(loose->body()->followsObject());
+  EXPECT_TRUE(item->body()->followsObject());
+}
+
 TEST_F(EnginePhysicsTest, FixedRotationCanBeSetAtAnyTime) {
   // A box landing half over a ledge's edge tips over unless its rotation is fixed.
   enum class Fix { Never, FromTheStart, InsidePreContact, InsideBeginEvent };

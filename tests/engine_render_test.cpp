@@ -533,6 +533,34 @@ TEST_F(RenderTest, WindowDrawsLikeTheOffscreenSurface) {
   window->toggleFullscreen();
 }
 
+TEST_F(RenderTest, AWindowScalesImagesSmoothedOrNearestAsTheMetricsSay) {
+  auto window = Renderer::createWindow(200, 100, false, "render test");
+  if (!window) GTEST_SKIP() << "no window can be opened here";
+  // Red and blue halves, 4 x 2 pixels, drawn ten times their size: smoothing blends across the seam.
+  auto img = place(stage_, std::make_shared<engine::Image>("images/halves.png"), 50, 25);
+  img->width = 40;
+  img->height = 20;
+  const auto blendedAcrossTheRow = [&](Renderer& r, bool smooth) {
+    engine::ContentMetrics m = metricsOf(100, 50);
+    m.smoothImages = smooth;
+    r.draw(*stage_, m);
+    int blended = 0;
+    for (int x = 70; x < 130; ++x) {
+      const std::uint32_t p = r.pixelAt(x, 50);
+      if (!near(p, kRed, 8) && !near(p, kBlue, 8)) ++blended;
+    }
+    return blended;
+  };
+  // The same textures switch both ways.
+  EXPECT_GT(blendedAcrossTheRow(*window, true), 2);
+  EXPECT_EQ(blendedAcrossTheRow(*window, false), 0);
+  EXPECT_GT(blendedAcrossTheRow(*window, true), 2);
+  // Offscreen surfaces stay exact.
+  auto offscreen = Renderer::createSoftware(200, 100);
+  ASSERT_NE(offscreen, nullptr);
+  EXPECT_EQ(blendedAcrossTheRow(*offscreen, true), 0);
+}
+
 TEST_F(RenderTest, ReleasedTexturesAreLoadedAgain) {
   rect(stage_, 10, 10, 10, 10, kRed);
   auto img = place(stage_, std::make_shared<engine::Image>("images/tri.png"), 50, 50);

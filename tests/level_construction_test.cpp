@@ -604,6 +604,26 @@ TEST(LevelConstruction, PositionsFollowTheVisibleAndTheContentWidth) {
       EXPECT_FLOAT_EQ(built.level().player->x, d.cw / 2);
     }
     {
+      BuiltLevel built(7, d);
+      EXPECT_FLOAT_EQ(built.level().items->child(2)->x, d.vw - 60) << "the first juice";
+      EXPECT_FLOAT_EQ(built.level().items->child(4)->x, d.vw - 60) << "the first cake";
+      EXPECT_FLOAT_EQ(built.level().platforms->child(1)->x, d.cw - 20);
+    }
+    {
+      BuiltLevel built(8, d);
+      EXPECT_FLOAT_EQ(built.level().platforms->child(2)->x, d.vw - 45) << "the right platform";
+      EXPECT_FLOAT_EQ(built.level().platforms->child(0)->x, d.cw / 2) << "the ground";
+    }
+    {
+      BuiltLevel built(12, d);
+      EXPECT_FLOAT_EQ(built.level().exit->x, d.vw - 110);
+      const auto& spikes = built.level().monsters;
+      EXPECT_FLOAT_EQ(spikes->child(3)->x, d.vw - 180);
+      EXPECT_FLOAT_EQ(spikes->child(4)->x, d.vw - 60);
+      EXPECT_FLOAT_EQ(spikes->child(5)->x, d.vw - 30);
+      EXPECT_FLOAT_EQ(built.level().platforms->child(1)->x, d.cw - 195);
+    }
+    {
       BuiltLevel built(15, d);
       EXPECT_FLOAT_EQ(built.level().player->x, d.vw - 110);
       EXPECT_FLOAT_EQ(built.level().platforms->child(0)->x, d.cw / 2) << "the ground";

@@ -13,8 +13,10 @@
 #include <vector>
 
 #include "engine/runtime.h"
+#include "engine/tween.h"
 #include "level/level_scene.h"
 #include "level/lifecycle.h"
+#include "level/rules.h"
 #include "level/tags.h"
 #include "shell/backkey.h"
 #include "shell/config.h"
@@ -35,6 +37,8 @@ constexpr const char* kFall = "audio/fallSound.mp3";
 struct Pt {
   float x, y;
 };
+
+using ImagePtrOf = game::ImagePtr LevelSceneState::*;
 
 class LevelPlay : public ::testing::Test {
  protected:
@@ -598,6 +602,53 @@ TEST_F(LevelPlay, TheOverlayFreezesPlayWhileSpinsAnimationsAndMusicGoOn) {
   EXPECT_TRUE(rt().audio().isPlaying(game::kMusicChannel));
 }
 
+TEST_F(LevelPlay, ItemsKeepToTheirBobInStepThroughPlayAndEveryPauseAndResume) {
+  for (int n : {1, 8}) {
+    SCOPED_TRACE(::testing::Message() << "level " << n);
+    enter(n);
+    auto l = level();
+    withoutRules();  // nothing is eaten and nothing ends the level
+    const auto items = l->items->children();
+    ASSERT_GE(items.size(), 3u);
+    // How far each item is above its rest, all of them alike, checked every frame.
+    const auto offset = [&](int frame) {
+      const float first = game::tags(*items[0]).itemPos - items[0]->y;
+      for (const auto& item : items) {
+        const float off = game::tags(*item).itemPos - item->y;
+        EXPECT_TRUE(off >= -1e-3f && off <= 7 + 1e-3f) << off << " above its rest at frame " << frame;
+        EXPECT_NEAR(off, first, 1e-3f) << "out of step at frame " << frame;
+      }
+      return first;
+    };
+    // Up and down again within every 800 ms and a little.
+    const auto bobs = [&](int frames) {
+      std::vector<float> offs;
+      for (int f = 0; f < frames; ++f) {
+        rt().step();
+        offs.push_back(offset(f));
+      }
+      for (std::size_t at = 0; at + 52 <= offs.size(); at += 52) {
+        const auto [lo, hi] = std::minmax_element(offs.begin() + at, offs.begin() + at + 52);
+        EXPECT_LT(*lo, 0.5f) << "down by frame " << at + 52;
+        EXPECT_GT(*hi, 6.5f) << "up by frame " << at + 52;
+      }
+    };
+    bobs(6 * 60);
+    for (int pause = 0; pause < 3; ++pause) {
+      SCOPED_TRACE(::testing::Message() << "pause " << pause + 1);
+      openOverlay();
+      const float held = offset(0);
+      for (int f = 0; f < 60; ++f) {
+        rt().step();
+        EXPECT_EQ(offset(f), held) << "items hold still while paused";
+      }
+      resume();
+      withoutRules();
+      bobs(3 * 60);
+    }
+  }
+}
+
 TEST_F(LevelPlay, ResumingParksTheOverlayAndStartsPlayAgain) {
   enter(1);
   auto l = level();
@@ -620,6 +671,59 @@ TEST_F(LevelPlay, ResumingParksTheOverlayAndStartsPlayAgain) {
   EXPECT_TRUE(rt().enterFrame.has("onEnter"));
   EXPECT_FALSE(l->buttonResume->touch.has("resumeGame"));
   EXPECT_TRUE(l->buttonExit->touch.has("exitGame")) << "it waits above the screen until the next opening";
+}
+
+TEST_F(LevelPlay, TheOverlaysMovesBounceOutOverTheirTimes) {
+  enter(1);
+  auto l = level();
+  struct Move {
+    const char* what;
+    ImagePtrOf object;
+    float from, to;
+    int ms;
+  };
+  // Each move's course, frame by frame from the frame of the touch that starts it.
+  const auto follow = [&](const std::vector<Move>& moves) {
+    for (int frame = 1; frame * 1000 / 60 <= 700; ++frame) {
+      for (const Move& m : moves) {
+        const float t = std::min(1.0f, frame * 1000.0f / 60 / m.ms);
+        const float expected = m.from + (m.to - m.from) * engine::easeOutBounce(t);
+        EXPECT_NEAR((l.get()->*m.object)->y, expected, 0.01f) << m.what << " at frame " << frame;
+      }
+      rt().step();
+    }
+  };
+  const float cy = game::cy();
+  touch(1, pauseButton(), TouchPhase::Began);
+  follow({{"the exit button dropping", &LevelSceneState::buttonExit, -210, 235, 600},
+          {"the resume button dropping", &LevelSceneState::buttonResume, -300, 180, 600},
+          {"the panel dropping", &LevelSceneState::pauseBg, -500, cy, 600},
+          {"the sound switch dropping", &LevelSceneState::buttonSoundOn, -50, cy - 40, 600}});
+  touch(1, pauseButton(), TouchPhase::Ended);
+  touch(1, resumeButton(), TouchPhase::Began);
+  follow({{"the exit button leaving", &LevelSceneState::buttonExit, 235, -350, 400},
+          {"the resume button leaving", &LevelSceneState::buttonResume, 180, -300, 400},
+          {"the panel leaving", &LevelSceneState::pauseBg, cy, -400, 600},
+          {"the music switch leaving", &LevelSceneState::buttonMusicOn, cy - 40, -420, 600}});
+}
+
+TEST_F(LevelPlay, AQuickTapOnResumeStaysInTheLevel) {
+  // The exit button climbs past the resume button's place within a few frames of the tap.
+  for (int lift = 1; lift <= 7; ++lift) {
+    SCOPED_TRACE(::testing::Message() << "lifted " << lift << " frames after");
+    enter(1);
+    auto l = level();
+    openOverlay();
+    touch(1, resumeButton(), TouchPhase::Began);
+    rt().steps(lift - 1);
+    touch(1, resumeButton(), TouchPhase::Ended);
+    rt().steps(framesFor(600));
+    ASSERT_EQ(scenes().currentSceneName(), "level1");
+    EXPECT_FALSE(scenes().isMoving());
+    EXPECT_TRUE(l->physics->isRunning());
+    EXPECT_TRUE(l->buttonExit->touch.has("exitGame")) << "its registration stays as it was";
+    enter(2);  // a fresh level 1 next time
+  }
 }
 
 TEST_F(LevelPlay, SwitchesClickWhenTurningSoundOffNotWhenTurningItOn) {
@@ -877,6 +981,52 @@ TEST_F(LevelPlay, DuringTheMoveInTheLevelStandsStillAndIgnoresInput) {
   EXPECT_TRUE(l->buttonExit->touch.empty());
 }
 
+TEST_F(LevelPlay, EveryWayPlayStopsTakesAwayTheWholeListenerSet) {
+  struct Way {
+    const char* what;
+    int level;
+    std::function<void(const std::shared_ptr<LevelSceneState>&)> stop;
+  };
+  using State = std::shared_ptr<LevelSceneState>;
+  const auto contact = [](const State& l, const engine::ObjectPtr& other) {
+    game::onLocalCollision(l, {engine::ContactPhase::Began, l->player, other});
+  };
+  const std::vector<Way> ways = {
+      {"the overlay opening", 1, [this](const State&) { openOverlay(); }},
+      {"time up", 1, [this](const State&) { rt().steps(41 * 60); }},
+      {"an enemy", 4, [&](const State& l) { contact(l, l->monsters->children().back()); }},
+      {"the exit", 1,
+       [&](const State& l) {
+         const auto items = l->items->children();
+         for (const auto& item : items) item->removeSelf();
+         rt().steps(2);
+         ASSERT_TRUE(l->exitBody);
+         contact(l, l->exitBody);
+       }},
+      {"the level's hide", 1,
+       [this](const State&) { scenes().gotoScene("blank", engine::Effect::CrossFade, 500); }},
+  };
+  for (const Way& w : ways) {
+    SCOPED_TRACE(w.what);
+    enter(w.level);
+    auto l = level();
+    ASSERT_FALSE(l->player->preCollision.empty());
+    ASSERT_FALSE(l->slideOffSensor->touch.empty());
+    w.stop(l);
+    EXPECT_FALSE(rt().enterFrame.has("onEnter"));
+    EXPECT_TRUE(l->player->collision.empty());
+    EXPECT_TRUE(l->player->preCollision.empty()) << "the one-way rule goes with the others";
+    EXPECT_TRUE(l->rightButton->touch.empty());
+    EXPECT_TRUE(l->leftButton->touch.empty());
+    EXPECT_TRUE(l->upButton->touch.empty());
+    EXPECT_TRUE(l->buttonSettings->touch.empty());
+    EXPECT_TRUE(l->slideOffSensor->touch.empty()) << "the slide-off strip goes with the others";
+    EXPECT_FALSE(rt().keys.has(game::kLevelKeyListener));
+    scenes().gotoScene("blank");
+    rt().steps(3);
+  }
+}
+
 TEST_F(LevelPlay, TheMusicStartsAtTheVolumeTheMusicSwitchGives) {
   for (bool on : {true, false}) {
     SCOPED_TRACE(on ? "music on" : "music off");
@@ -886,7 +1036,8 @@ TEST_F(LevelPlay, TheMusicStartsAtTheVolumeTheMusicSwitchGives) {
     EXPECT_FLOAT_EQ(rt().audio().volume(game::kMusicChannel), on ? 1 : 0);
     const auto& history = rt().audio().history();
     EXPECT_TRUE(std::any_of(history.begin(), history.end(), [](const engine::Audio::Played& p) {
-      return p.path == game::music1 && p.channel == game::kMusicChannel;
+      return p.path == game::music1 && p.channel == game::kMusicChannel && p.loops == -1 &&
+             p.fadeInMs == 1500;
     }));
     scenes().gotoScene("blank");
     rt().steps(3);

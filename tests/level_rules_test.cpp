@@ -979,6 +979,43 @@ TEST_F(LevelRules, AnyTouchOfAnEnemyEndsTheLevel) {
   }
 }
 
+TEST_F(LevelRules, WithSoundOffTheHurtAndFallSoundsStillPlayAndLeadOnWhileBreakAndEatAreSilent) {
+  for (const char* ending : {"hurt", "fall"}) {
+    SCOPED_TRACE(ending);
+    boot();
+    game::soundOn = false;
+    auto l = enter(4);
+    const bool hurt = std::string(ending) == "hurt";
+    const char* sound = hurt ? kHurt : kFall;
+    if (hurt) {
+      const auto monster = l->monsters->children().back();
+      place(*l, monster->x, monster->contentBounds().yMin + 1);
+    } else {
+      place(*l, 200, game::ch() + 10);
+    }
+    for (int i = 0; i < 5 && played(sound) == 0; ++i) rt().step();
+    ASSERT_EQ(played(sound), 1) << "heard with sound effects off";
+    EXPECT_EQ(scenes().currentSceneName(), "level4");
+    rt().steps(framesFor(rt().audio().lengthMs(sound)));
+    EXPECT_EQ(scenes().currentSceneName(), "gameover") << "and its end leads on";
+  }
+
+  boot();
+  game::soundOn = false;
+  auto l = enter(3);
+  makeSize(*l, "big");
+  const auto brick = l->blocks->child(1);
+  place(*l, 377, 150);
+  for (int i = 0; i < 30 && !brick->removed(); ++i) rt().step();
+  ASSERT_TRUE(brick->removed());
+  const auto cake = item(*l, "cake");
+  placeAt(*l, cake);
+  for (int i = 0; i < 5 && !cake->removed(); ++i) rt().step();
+  ASSERT_TRUE(cake->removed());
+  EXPECT_EQ(played(kBreak), 0);
+  EXPECT_EQ(played(kEat), 0);
+}
+
 TEST_F(LevelRules, AfterAnEnemyNeitherASecondEnemyNorAFallStartsAnotherEnding) {
   auto l = enter(12);
   const auto& spikes = l->monsters->children();
@@ -1071,16 +1108,41 @@ TEST_F(LevelRules, EveryWinBuildsTheNextScreenAfresh) {
   EXPECT_EQ(game::settingInt("currentLevel", 0), 2);
 }
 
-TEST_F(LevelRules, AWinSoundWhoseLevelWasLeftMakesNoMove) {
-  auto l = enter(1);
-  reachExit(*l);
-  ASSERT_EQ(played(kWin), 1);
-  l.reset();
-  scenes().gotoScene("menu", engine::Effect::CrossFade, 500);  // as the back key does
-  rt().steps(framesFor(rt().audio().lengthMs(kWin)) + 30);
-  EXPECT_EQ(scenes().currentSceneName(), "menu");
-  EXPECT_EQ(nextlevelBuilds_, 0);
-  EXPECT_EQ(game::settingInt("unlockedLevels", 0), 1);
+TEST_F(LevelRules, AWinSoundWhoseLevelWasLeftMakesNoMoveButKeepsWhatTheWinEarned) {
+  struct Case {
+    int level, unlocked;
+    int chosenSince;  // a level chosen after leaving, before the sound ends; 0: none
+    int current, unlockedAfter;
+  };
+  const Case cases[] = {
+      {1, 1, 0, 2, 2},
+      // Raised, never lowered.
+      {5, 9, 0, 6, 9},
+      {19, 19, 0, 20, 20},
+      {20, 20, 0, 21, 20},
+      // A level chosen since keeps its number.
+      {3, 3, 1, 1, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "level " << c.level << ", chosen since " << c.chosenSince);
+    boot();
+    game::setSettingInt("unlockedLevels", c.unlocked);
+    auto l = enter(c.level);
+    reachExit(*l);
+    ASSERT_EQ(played(kWin), 1);
+    l.reset();
+    scenes().gotoScene("menu", engine::Effect::CrossFade, 500);  // as the back key does
+    rt().steps(framesFor(500));
+    if (c.chosenSince) game::setSettingInt("currentLevel", c.chosenSince);
+    const auto fileBefore = std::filesystem::last_write_time(dataDir_ / "settings.json");
+    rt().steps(framesFor(rt().audio().lengthMs(kWin)));
+    EXPECT_EQ(scenes().currentSceneName(), "menu");
+    EXPECT_EQ(nextlevelBuilds_ + theEndBuilds_, 0);
+    EXPECT_EQ(game::settingInt("currentLevel", 0), c.current);
+    EXPECT_EQ(game::settingInt("unlockedLevels", 0), c.unlockedAfter);
+    // No save of its own: the file takes them at the next save point.
+    EXPECT_EQ(std::filesystem::last_write_time(dataDir_ / "settings.json"), fileBefore);
+  }
 }
 
 // ---------------------------------------------------------------------------------------------------------------

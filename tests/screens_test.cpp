@@ -267,6 +267,24 @@ TEST_F(Screens, EveryEntryToTheTitleScreenStartsTheSameDemonstrationMusicAndBann
   }
 }
 
+TEST_F(Screens, TheTitleScreenStartsTheMusicLoopingWithoutEndAfterItsFadeIn) {
+  start();
+  const auto& history = rt().audio().history();
+  const auto music = std::find_if(history.begin(), history.end(),
+                                  [](const engine::Audio::Played& p) { return p.path == game::music1; });
+  ASSERT_NE(music, history.end());
+  EXPECT_EQ(music->channel, game::kMusicChannel);
+  EXPECT_EQ(music->loops, -1);
+  EXPECT_EQ(music->fadeInMs, 1500);
+  // Still playing long after the stream's own length, on the title screen that keeps running.
+  const double length = rt().audio().lengthMs(game::music1);
+  ASSERT_GT(length, 0);
+  for (int i = 0; i < 3; ++i) {
+    run(framesFor(length));
+    EXPECT_TRUE(rt().audio().isPlaying(game::kMusicChannel)) << "after " << i + 1 << " lengths";
+  }
+}
+
 TEST_F(Screens, TheTitleScreenAnswersOnlyOnceOnScreenAndStopsAnsweringAsItLeaves) {
   bootOnly();
   run(1);  // the fade of 250 ms begins
@@ -560,6 +578,79 @@ TEST_F(Screens, PressingPlayRemovesEveryEffectStillPlayingAtItsNextEvent) {
   EXPECT_FALSE(s->effect);
   settle();
   EXPECT_EQ(topLevelEffects(), 0) << "nothing of the title screen is left above level select";
+}
+
+TEST_F(Screens, TheDemonstrationRunsItsWholeCourseFromItsSetUpOnEveryDeviceClass) {
+  struct Device {
+    const char* model;
+    int width, height;
+  };
+  const Device devices[] = {
+      {"iPad", 1024, 768}, {"iPhone", 1136, 640}, {"iPhone", 960, 640}, {"", 1136, 640}, {"", 1024, 768},
+  };
+  for (const Device& d : devices) {
+    SCOPED_TRACE(::testing::Message() << d.model << " " << d.width << "x" << d.height);
+    bootOnly(d.model, d.width, d.height);
+    run(1);
+    auto s = title();
+    ASSERT_TRUE(s);
+    // The steps of the course, by the frame each was first seen in.
+    std::map<std::string, int> at;
+    const auto seen = [&](const char* step, bool now, int frame) {
+      if (now && !at.count(step)) at[step] = frame;
+    };
+    const int frames = 15 * rt().metrics().fps;
+    float lastX = s->player->x;
+    for (int f = 0; f < frames; ++f) {
+      run(1);
+      const auto [vx, vy] = s->player->body()->linearVelocity();
+      if (!s->juice->removed()) {
+        const float off = game::tags(*s->juice).itemPos - s->juice->y;
+        EXPECT_TRUE(off >= 0 && off <= 7) << "the juice is " << off << " above its rest at frame " << f;
+      }
+      seen("cake", s->cake->removed() && s->playerBig, f);
+      seen("jump", at.count("cake") && vy < -250 && s->player->sequence() == "jumping", f);
+      seen("brick 6", s->bricks[5]->removed(), f);
+      seen("turn", s->jumped && s->player->xScale == -1.3f, f);
+      seen("wrap", at.count("turn") && s->player->x - lastX > game::cw() / 2, f);
+      seen("juice", s->juice->removed(), f);
+      seen("small and idle",
+           at.count("juice") && s->player->sequence() == "idle" && s->player->xScale == -0.7f &&
+               std::fabs(vx) < 0.01f,
+           f);
+      // Eating the cake is no brake: the runner keeps its speed until the effect's jump.
+      if (!at.count("jump")) EXPECT_NEAR(vx, 100, 0.5) << "frame " << f;
+      lastX = s->player->x;
+    }
+    const char* order[] = {"cake", "jump", "brick 6", "turn", "wrap", "juice", "small and idle"};
+    for (int i = 0; i < 7; ++i) {
+      ASSERT_TRUE(at.count(order[i])) << order[i] << " never came";
+      if (i > 0) EXPECT_LT(at[order[i - 1]], at[order[i]]) << order[i - 1] << " before " << order[i];
+    }
+    EXPECT_EQ(s->bricks.size() - std::count_if(s->bricks.begin(), s->bricks.end(),
+                                               [](const auto& b) { return !b->removed(); }),
+              1u)
+        << "brick 6 and no other";
+    // It stays small and idle, where the juice was.
+    EXPECT_EQ(s->player->sequence(), "idle");
+    EXPECT_NEAR(s->player->x, 470, 2);
+    EXPECT_EQ(countOf(out_, "jump it"), 1);
+    EXPECT_EQ(countOf(out_, "jump jumped"), 1);
+    EXPECT_LT(out_.find("jump it"), out_.find("jump jumped"));
+    runtime_.reset();
+  }
+}
+
+TEST_F(Screens, WithSoundOffTheDemonstrationRunsAlikeInSilence) {
+  start();
+  game::soundOn = false;  // start-up turns it on
+  auto s = title();
+  run(8 * 60);
+  EXPECT_TRUE(s->cake->removed());
+  EXPECT_TRUE(s->bricks[5]->removed());
+  EXPECT_TRUE(s->juice->removed());
+  EXPECT_EQ(playsOf(kEat), 0);
+  EXPECT_EQ(playsOf(kBreak), 0);
 }
 
 TEST_F(Screens, ThePlayerWrapsJustBeyondEitherSide) {

@@ -85,6 +85,7 @@ TEST_F(ShellTest, TheScreenDecidesTheContentAreaAndTheVisibleArea) {
     EXPECT_NEAR(rt().metrics().vh, c.vh, 0.01);
     EXPECT_EQ(rt().imageSuffix(), c.suffix);
     EXPECT_EQ(rt().metrics().fps, c.id == 1 ? 30 : 60);
+    EXPECT_EQ(rt().metrics().smoothImages, c.id != 1) << "antialiasing off on class 1 only";
     runtime_.reset();
   }
 }

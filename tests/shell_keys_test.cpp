@@ -59,6 +59,40 @@ TEST_F(BackKeyTest, ReleasedElsewhereCrossFadesToMenu) {
   }
 }
 
+TEST_F(BackKeyTest, StartUpFadesPlainlyIntoTheTitleScreenAndTheBackKeyCrossFadesBack) {
+  boot(options(""));
+  // Start-up: nothing shows for the first half of the 250 ms, then the title screen fades in.
+  std::vector<float> in;
+  steps(1);
+  ASSERT_TRUE(rt().scenes().isMoving());
+  const engine::GroupPtr menuView = rt().scenes().currentScene()->view();
+  while (rt().scenes().isMoving() && in.size() < 60) {
+    in.push_back(menuView->alpha);
+    steps(1);
+  }
+  ASSERT_GE(in.size(), 13u);
+  EXPECT_LE(in.size(), 16u) << "250 ms";
+  for (std::size_t i = 0; i < in.size(); ++i) {
+    if (i < 6) EXPECT_EQ(in[i], 0) << "frame " << i << " of the first half";
+    if (i > 0) EXPECT_GE(in[i], in[i - 1]) << "frame " << i;
+  }
+  EXPECT_GT(in.back(), 0.6f);
+
+  // The back key: the level select fades out while the title screen fades in, over 500 ms.
+  goTo("levelselect");
+  const engine::GroupPtr selectView = rt().scenes().currentScene()->view();
+  key("back", "up");
+  ASSERT_EQ(rt().scenes().currentSceneName(), "menu");
+  const engine::GroupPtr backView = rt().scenes().currentScene()->view();
+  int frames = 0;
+  for (; rt().scenes().isMoving() && frames < 60; ++frames) {
+    EXPECT_NEAR(selectView->alpha + backView->alpha, 1, 1e-4) << "frame " << frames;
+    EXPECT_NEAR(backView->alpha, frames / 30.0f, 0.04f) << "frame " << frames;
+    steps(1);
+  }
+  EXPECT_NEAR(frames, 30, 1) << "500 ms";
+}
+
 TEST_F(BackKeyTest, HandlerResultSaysWhetherTheKeyWasHandled) {
   bootToMenu();
   goTo("levelselect");

@@ -51,6 +51,53 @@ TEST_F(ShellTest, AFileThatHoldsNoSettingsObjectIsKeptAsideAndReplaced) {
   }
 }
 
+TEST_F(ShellTest, EveryBadFileIsKeptBesideTheEarlierOnes) {
+  const char* texts[] = {"[1]", "{broken", "", "null"};
+  const char* kept[] = {"settings.json.bad", "settings.json.2.bad", "settings.json.3.bad",
+                        "settings.json.4.bad"};
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(texts[i]);
+    writeFile("settings.json", texts[i]);
+    const std::string console = boot();
+    EXPECT_NE(console.find(std::string("kept as ") + kept[i]), std::string::npos) << console;
+    EXPECT_EQ(readFile("settings.json"), kFirstStartFile);
+    for (int j = 0; j <= i; ++j) EXPECT_EQ(readFile(kept[j]), texts[j]) << kept[j];
+    runtime_.reset();
+  }
+}
+
+TEST_F(ShellTest, ABadFileThatCannotBeKeptAsideIsLeftAloneAndTheRunGoesOnDefaults) {
+  // Every name it could be kept under is taken.
+  writeFile("settings.json.bad", "first");
+  for (int n = 2; n <= game::kMaxBadSettingsFiles; ++n)
+    writeFile("settings.json." + std::to_string(n) + ".bad", "earlier");
+  const std::string text = "{\"unlockedLevels\": 12, oops";
+  writeFile("settings.json", text);
+  const std::string console = boot();
+  EXPECT_NE(console.find("could not be kept aside"), std::string::npos) << console;
+  EXPECT_EQ(game::myData().settings, game::firstStartSettings());
+  EXPECT_EQ(readFile("settings.json"), text);
+  EXPECT_EQ(readFile("settings.json.bad"), "first");
+
+  // No save point of the run writes over it.
+  steps(framesFor(300));
+  EXPECT_EQ(rt().scenes().currentSceneName(), "menu");
+  game::setSettingInt("currentLevel", 4);
+  EXPECT_FALSE(game::saveSettings());
+  rt().queueSystemEvent("applicationSuspend");
+  steps(1);
+  EXPECT_EQ(readFile("settings.json"), text);
+
+  // Once it has been mended by hand, the next start uses it again.
+  runtime_.reset();
+  writeFile("settings.json", R"({"unlockedLevels": 12})");
+  boot();
+  EXPECT_EQ(game::settingInt("unlockedLevels", 0), 12);
+  game::setSettingInt("currentLevel", 4);
+  EXPECT_TRUE(game::saveSettings());
+  EXPECT_EQ(settingsFile()["currentLevel"], 4);
+}
+
 TEST_F(ShellTest, ReadKeysOfTheWrongTypeOrRangeAreResetAndOthersKept) {
   struct Case {
     const char* key;
@@ -68,10 +115,14 @@ TEST_F(ShellTest, ReadKeysOfTheWrongTypeOrRangeAreResetAndOthersKept) {
       {"currentLevel", nullptr, 1},
       {"currentLevel", json::array({3}), 1},
       {"unlockedLevels", 20, 20},
-      {"unlockedLevels", 21, 1},
+      // A number out of range is clamped into 1..20; anything else repairs to 1.
+      {"unlockedLevels", 21, 20},
+      {"unlockedLevels", 1e300, 20},
+      {"unlockedLevels", 0, 1},
       {"unlockedLevels", -1, 1},
+      {"unlockedLevels", 2.5, 2},
       {"unlockedLevels", true, 1},
-      {"unlockedLevels", 1e300, 1},
+      {"unlockedLevels", "7", 1},
       {"bestScore", 1234, 1234},
       {"bestScore", -5, -5},
       {"bestScore", 0.5, 0},

@@ -40,6 +40,8 @@ struct LevelSceneState {
   bool failed = false, exitCreated = false, cakeCollected = false;
   /// Set once the play has ended (fall, enemy, exit, time up): no rule starts a second ending.
   bool ended = false;
+  /// The pause overlay is open: from `showSettings` to `resumeGame`.
+  bool overlayOpen = false;
 
   engine::TimerHandle timeTimer;
   TextPtr timeText;

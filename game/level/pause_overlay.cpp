@@ -95,6 +95,7 @@ bool showSettings(const std::shared_ptr<LevelSceneState>& level, const engine::T
 
   removeEventListeners(level);
   wireOverlay(level);
+  level->overlayOpen = true;
   return false;
 }
 
@@ -119,6 +120,7 @@ bool resumeGame(const std::shared_ptr<LevelSceneState>& level, const engine::Tou
   fadeRectangle(*level, 0);
 
   if (level->buttonResume) level->buttonResume->touch.remove("resumeGame");
+  level->overlayOpen = false;
   return false;
 }
 
@@ -152,7 +154,9 @@ bool manageSounds(const std::shared_ptr<LevelSceneState>& level, const engine::T
 }
 
 bool exitGame(const std::shared_ptr<LevelSceneState>& level, const engine::TouchEvent& event) {
-  if (event.phase == engine::TouchPhase::Ended) {
+  // It stays registered after a resume, and on its way up it passes where the resume button was: a finger
+  // lifted a few frames after it touched resume must not leave the level.
+  if (event.phase == engine::TouchPhase::Ended && level->overlayOpen) {
     playSFX(kClick);
     // "menu" builds itself afresh on every entry; the level's hide stops and removes the level.
     engine::rt().scenes().gotoScene("menu", engine::Effect::CrossFade, 500);

@@ -207,7 +207,12 @@ void exitRule(const std::shared_ptr<LevelSceneState>& level) {
   glide.x = level->exit->x;
   glide.y = level->exit->y + player.height / 2;
   engine::rt().tweens().to(level->player, std::move(glide));
-  playEndingSound("audio/winSound.mp3", [ref = LevelRef(level)] { levelDone(ref); });
+  playEndingSound("audio/winSound.mp3", [ref = LevelRef(level), won = level->levelNumber] {
+    if (isCurrentLevel(ref))
+      levelDone(ref);
+    else
+      keepWin(won);
+  });
   engine::rt().timers().cancel(level->timeTimer);
   removeEventListeners(level);
 }
@@ -265,8 +270,17 @@ bool effectFinished(const engine::SpriteEvent& event) {
   return false;
 }
 
+namespace {
+
+void raiseUnlock(int level) {
+  const int next = std::min(level, myData().maxLevels);
+  if (settingInt("unlockedLevels", 1) < next) setSettingInt("unlockedLevels", next);
+}
+
+}  // namespace
+
 void levelDone(const LevelRef& ref) {
-  // A level left before its win sound ended leaves the choice to the player.
+  // A level left before its win sound ended makes no move: the win sound keeps its unlock (keepWin).
   if (!isCurrentLevel(ref)) return;
   const int levelNumber = ref.lock()->levelNumber;
   auto& scenes = engine::rt().scenes();
@@ -279,8 +293,13 @@ void levelDone(const LevelRef& ref) {
   // Builds "nextlevel" before it returns; its create raises `currentLevel` and saves.
   scenes.gotoScene("nextlevel", engine::Effect::CrossFade, kEndingMoveMs);
   // So the unlock reaches the file with the next save.
-  const int next = std::min(settingInt("currentLevel", 1), myData().maxLevels);
-  if (settingInt("unlockedLevels", 1) < next) setSettingInt("unlockedLevels", next);
+  raiseUnlock(settingInt("currentLevel", 1));
+}
+
+void keepWin(int levelNumber) {
+  // A level chosen since then keeps its own number.
+  if (settingInt("currentLevel", levelNumber) == levelNumber) setSettingInt("currentLevel", levelNumber + 1);
+  if (levelNumber < kLastLevel) raiseUnlock(levelNumber + 1);
 }
 
 }  // namespace game

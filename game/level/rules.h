@@ -15,6 +15,9 @@ void onLocalCollision(const std::shared_ptr<LevelSceneState>& level, const engin
 
 /// The win callback: moves to "nextlevel" (levels 1 to 19) or "TheEnd" (level 20) and raises the unlock.
 void levelDone(const LevelRef& level);
+/// The win sound of a level that was left before it ended: no move, but `currentLevel` and `unlockedLevels`
+/// end as the win would have left them (raised, never lowered); the file gets them at the next save.
+void keepWin(int levelNumber);
 
 /// One screen shake of `view`: five ticks 60 ms apart by random whole amounts within `amplitude`, back at
 /// rest on the fifth. Shared by the levels and the title screen's demonstration. Each tick vibrates the

@@ -30,6 +30,7 @@ DeviceClass setUpContentArea(engine::Runtime& runtime) {
   const engine::System& system = runtime.system();
   gChosen = chooseDeviceClass(system.model(), system.pixelWidth(), system.pixelHeight());
   runtime.setContentArea(gChosen.cw, gChosen.ch, gChosen.fps, kMaxVisibleAspect);
+  runtime.setImageSmoothing(gChosen.antialias);
   return gChosen;
 }
 

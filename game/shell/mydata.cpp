@@ -1,6 +1,7 @@
 // The shared game state and the settings file "settings.json" in the documents folder.
 #include "shell/mydata.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -16,6 +17,10 @@ namespace {
 
 constexpr const char* kSettingsFile = "settings.json";
 constexpr const char* kBadSettingsFile = "settings.json.bad";
+
+// Set when a file that holds no settings could not be moved aside: the run goes on with the first-start
+// record in memory and never writes over that file.
+bool gFileHeld = false;
 
 void consoleLine(const std::string& line) {
   std::cout << line << std::endl;
@@ -39,14 +44,33 @@ std::optional<std::int64_t> wholeNumber(const nlohmann::json& value) {
   return std::nullopt;
 }
 
-/// Moves a file that holds no settings aside so that the first-start record does not destroy it.
+/// The first name under which no earlier bad file is kept: "settings.json.bad", then "settings.json.2.bad"
+/// and on. Empty when every one is taken or the folder cannot be looked at.
+std::string freeBadFileName(const engine::Storage& storage) {
+  for (int n = 1; n <= kMaxBadSettingsFiles; ++n) {
+    const std::string name = n == 1 ? std::string(kBadSettingsFile)
+                                    : std::string(kSettingsFile) + "." + std::to_string(n) + ".bad";
+    std::error_code ec;
+    const auto status = std::filesystem::symlink_status(storage.pathOf(name), ec);
+    if (status.type() == std::filesystem::file_type::not_found) return name;
+    if (ec) return {};
+  }
+  return {};
+}
+
+/// Moves a file that holds no settings aside so that the first-start record does not destroy it. Where it
+/// cannot, the file stays as it is and nothing is saved over it for the rest of the run.
 void keepBadFile(const std::string& why) {
-  std::string error;
-  if (engine::rt().storage().renameFile(kSettingsFile, kBadSettingsFile, &error))
-    consoleLine(std::string(kSettingsFile) + "\t" + why + "; kept as " + kBadSettingsFile);
-  else
-    consoleLine(std::string(kSettingsFile) + "\t" + why + "; could not be kept as " + kBadSettingsFile +
-                ": " + error);
+  const engine::Storage& storage = engine::rt().storage();
+  const std::string name = freeBadFileName(storage);
+  std::string error = "no free name beside it";
+  if (!name.empty() && storage.renameFile(kSettingsFile, name, &error)) {
+    consoleLine(std::string(kSettingsFile) + "\t" + why + "; kept as " + name);
+    return;
+  }
+  gFileHeld = true;
+  consoleLine(std::string(kSettingsFile) + "\t" + why + "; could not be kept aside (" + error +
+              "): running on the first-start settings and leaving the file as it is");
 }
 
 }  // namespace
@@ -79,6 +103,11 @@ MyData& myData() {
 }
 
 bool saveSettings() {
+  if (gFileHeld) {
+    consoleLine(std::string(kSettingsFile) +
+                "\tnot saved: the file that could not be kept aside stays as it is");
+    return false;
+  }
   std::string text;
   try {
     text = myData().settings.dump();
@@ -96,6 +125,7 @@ bool saveSettings() {
 
 std::optional<nlohmann::json> loadSettings() {
   engine::Storage& storage = engine::rt().storage();
+  gFileHeld = false;
   std::string error;
   std::optional<std::string> text = storage.readFile(kSettingsFile, &error);
   if (!text) {
@@ -156,13 +186,15 @@ void repairSettings() {
     std::int64_t lo, hi;
     int firstStart;
     const char* range;
+    bool clamp;  ///< a number out of range is brought into it (whole); other values take `firstStart`
   };
   constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
   constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
   const ReadKey keys[] = {
-      {"currentLevel", 1, 21, 1, "a whole number from 1 to 21"},
-      {"unlockedLevels", 1, 20, 1, "a whole number from 1 to 20"},
-      {"bestScore", kMin, kMax, 0, "a whole number"},
+      {"currentLevel", 1, 21, 1, "a whole number from 1 to 21", false},
+      // An unlock beyond the last level still means every level.
+      {"unlockedLevels", 1, 20, 1, "a whole number from 1 to 20", true},
+      {"bestScore", kMin, kMax, 0, "a whole number", false},
   };
   for (const ReadKey& k : keys) {
     auto it = settings.find(k.key);
@@ -176,9 +208,15 @@ void repairSettings() {
       *it = *n;  // 3.0 is kept as 3, so that readers of whole numbers see one
       continue;
     }
+    std::int64_t repaired = k.firstStart;
+    if (k.clamp && it->is_number()) {
+      const double d =
+          std::floor(std::clamp(it->get<double>(), static_cast<double>(k.lo), static_cast<double>(k.hi)));
+      repaired = static_cast<std::int64_t>(d);
+    }
     consoleLine(std::string(kSettingsFile) + "\t" + k.key + " is not " + k.range + "; set to " +
-                std::to_string(k.firstStart));
-    *it = k.firstStart;
+                std::to_string(repaired));
+    *it = repaired;
   }
 }
 

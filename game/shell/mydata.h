@@ -18,11 +18,17 @@ struct MyData {
 
 MyData& myData();
 
-/// Writes the whole settings record to "settings.json" in the documents folder (never half a file). False, with a
-/// console line, when the file cannot be written; the record stays in memory.
+/// Writes the whole settings record to "settings.json" in the documents folder (never half a file). False,
+/// with a console line, when the file cannot be written; the record stays in memory. Also false, writing
+/// nothing, for the rest of a run whose bad file could not be kept aside.
 bool saveSettings();
-/// The decoded settings file, or nothing when it is missing, does not decode or is not a JSON object.
+/// The decoded settings file, or nothing when it is missing, does not decode or is not a JSON object. A file
+/// that is there but holds no settings is kept aside as "settings.json.bad", or "settings.json.N.bad" (N from
+/// 2) where earlier ones are kept; where it cannot be, it is left as it is and no save of this run replaces
+/// it.
 std::optional<nlohmann::json> loadSettings();
+/// How many bad files are kept beside the settings file at most.
+inline constexpr int kMaxBadSettingsFiles = 999;
 /// The settings record a file's text holds: a JSON object nested at most `kMaxSettingsDepth` deep. Nothing,
 /// with the reason in `why`, for anything else.
 std::optional<nlohmann::json> decodeSettings(std::string_view text, std::string* why = nullptr);
@@ -41,7 +47,8 @@ void setSettingInt(const char* key, int value);
 nlohmann::json firstStartSettings();
 /// Start-up's repair of the keys the game reads: a missing `bestScore`, and a `currentLevel` (1 to 21),
 /// `unlockedLevels` (1 to 20) or `bestScore` (a whole number) of the wrong type or out of range, are set to
-/// their first-start values, with a console line each. Every other key is left as it is.
+/// their first-start values, with a console line each; a number for `unlockedLevels` is clamped into 1 to 20
+/// instead (whole). Every other key is left as it is.
 void repairSettings();
 
 }  // namespace game

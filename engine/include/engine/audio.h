@@ -47,6 +47,8 @@ class Audio {
     std::string path;
     int channel;
     double atMs;
+    int loops = 0;  ///< as asked: extra plays, -1 without end
+    int fadeInMs = 0;
   };
   virtual const std::vector<Played>& history() const = 0;
   /// Play requests since the start, those the history has let go included: the history's entry `i` is the

@@ -66,6 +66,7 @@ struct ContentMetrics {
   float vh = 320;            ///< visible height
   float scale = 1;           ///< device pixels per content unit
   int fps = 60;
+  bool smoothImages = true;  ///< in a window, images scaled with linear filtering; false: nearest
 };
 
 /// Live engine objects, for leak checks.
@@ -89,6 +90,8 @@ class Runtime {
   /// visible area's width over its height (bars beyond it).
   void setContentArea(float cw, float ch, int fps, float maxAspect = 0);
   const ContentMetrics& metrics() const { return metrics_; }
+  /// Whether images are drawn smoothed when scaled; `setContentArea` sets it back to smoothed.
+  void setImageSmoothing(bool smooth) { metrics_.smoothImages = smooth; }
   /// "@2x", "@4x" or "" by device pixels per content unit (1.5 and 3.0).
   const std::string& imageSuffix() const;
   /// Where assets are read from; files are named relative to it ("images/block.png").

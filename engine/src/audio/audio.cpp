@@ -229,11 +229,11 @@ class AudioBase : public Audio {
 
   double now() const { return host_.now ? host_.now() : 0.0; }
 
-  void recordPlay(const std::string& path, int channel) {
+  void recordPlay(const std::string& path, int channel, const PlayOptions& options) {
     // Only the recent plays: a long run must not grow without bound.
     if (history_.size() >= historyLimit_)
       history_.erase(history_.begin(), history_.begin() + static_cast<std::ptrdiff_t>(historyLimit_ / 2));
-    history_.push_back(Played{path, channel, now()});
+    history_.push_back(Played{path, channel, now(), options.loops, options.fadeInMs});
     ++plays_;
   }
 
@@ -288,7 +288,7 @@ class MixerAudio final : public AudioBase {
     } else {
       completeNow(std::move(options.onComplete));
     }
-    recordPlay(path, used + 1);
+    recordPlay(path, used + 1, options);
     return used + 1;
   }
 
@@ -361,7 +361,7 @@ class SilentAudio final : public AudioBase {
     } else {
       consoleLine("no channel " + std::to_string(options.channel) + " for '" + path + "'");
     }
-    recordPlay(path, used);
+    recordPlay(path, used, options);
     if (used == 0) {
       completeNow(std::move(options.onComplete));
       return 0;

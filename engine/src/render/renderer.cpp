@@ -107,6 +107,8 @@ class SdlRenderer final : public Renderer, public TextureOwner {
     SDL_RenderClear(renderer_);
     const Letterbox lb = letterbox(metrics.cw, metrics.ch, pw, ph);
     if (lb.scale > 0) {
+      // Offscreen surfaces (headless runs, screenshots) always scale nearest: exact and fast on the CPU.
+      textures_.setSmooth(metrics.smoothImages && window_ != nullptr);
       variant_ = imageVariant(lb.scale);
       setVisibleArea(metrics, lb, pw, ph);
       const Affine root{lb.scale, 0, 0, lb.scale, lb.offsetX, lb.offsetY};

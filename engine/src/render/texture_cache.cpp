@@ -54,6 +54,16 @@ void TextureCache::destroy(Texture& t) {
   t = Texture{};
 }
 
+void TextureCache::setSmooth(bool smooth) {
+  if (smooth == smooth_) return;
+  smooth_ = smooth;
+  const SDL_ScaleMode mode = smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
+  for (auto& [path, t] : files_)
+    if (t->texture) SDL_SetTextureScaleMode(t->texture, mode);
+  for (auto& e : texts_)
+    if (e.texture.texture) SDL_SetTextureScaleMode(e.texture.texture, mode);
+}
+
 void TextureCache::clear() {
   for (auto& m : images_) m.clear();
   for (auto& [path, t] : files_) destroy(*t);

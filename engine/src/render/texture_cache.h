@@ -40,6 +40,9 @@ class TextureCache {
   /// Kept in a small least-recently-used cache.
   const Texture* text(const std::string& text, const std::string& font, int pixelSize, std::uint32_t rgb);
 
+  /// Linear or nearest scaling, for the textures made so far and every later one.
+  void setSmooth(bool smooth);
+
   void clear();
 
  private:
