@@ -534,7 +534,11 @@ TEST_F(RenderTest, WindowDrawsLikeTheOffscreenSurface) {
 }
 
 TEST_F(RenderTest, AWindowScalesImagesSmoothedOrNearestAsTheMetricsSay) {
-  auto window = Renderer::createWindow(200, 100, false, "render test");
+  engine::detail::WindowRequest request;
+  request.width = 200;
+  request.height = 100;
+  request.title = "render test";
+  auto window = Renderer::createWindow(request);
   if (!window) GTEST_SKIP() << "no window can be opened here";
   // Red and blue halves, 4 x 2 pixels, drawn ten times their size: smoothing blends across the seam.
   auto img = place(stage_, std::make_shared<engine::Image>("images/halves.png"), 50, 25);
