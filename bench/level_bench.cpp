@@ -8,11 +8,11 @@
 #include <string>
 
 #include "bench_support.h"
+#include "common/config.h"
 #include "engine/physics.h"
 #include "engine/runtime.h"
 #include "level/construction.h"
 #include "levels/level_definition.h"
-#include "shell/config.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/mydata.h"
+#include "common/mydata.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/mydata.h"
+#include "common/mydata.h"
 #include "shell_fixture.h"
 
 namespace {

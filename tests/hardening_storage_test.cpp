@@ -9,7 +9,7 @@
 #include <set>
 #include <thread>
 
-#include "shell/mydata.h"
+#include "common/mydata.h"
 #include "shell_fixture.h"
 
 namespace {

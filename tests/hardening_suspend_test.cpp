@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "common/config.h"
+#include "common/mydata.h"
 #include "level/level_scene.h"
 #include "render/renderer.h"
-#include "shell/config.h"
-#include "shell/mydata.h"
 #include "shell_fixture.h"
 #include "window_events.h"
 #include "window_loop.h"

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/config.h"
 #include "engine/runtime.h"
 #include "engine/tween.h"
 #include "level/construction.h"
@@ -20,7 +21,6 @@
 #include "level/make_layout_object.h"
 #include "level/tags.h"
 #include "levels/level_definition.h"
-#include "shell/config.h"
 
 namespace game {
 namespace {

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "common/config.h"
+#include "common/sounds.h"
 #include "engine/runtime.h"
 #include "engine/tween.h"
 #include "level/level_scene.h"
@@ -19,9 +21,7 @@
 #include "level/rules.h"
 #include "level/tags.h"
 #include "shell/backkey.h"
-#include "shell/config.h"
 #include "shell/main.h"
-#include "shell/sounds.h"
 
 namespace {
 

@@ -11,16 +11,16 @@
 #include <string>
 #include <vector>
 
+#include "common/config.h"
+#include "common/mydata.h"
+#include "common/sounds.h"
 #include "engine/physics.h"
 #include "engine/runtime.h"
 #include "level/level_scene.h"
 #include "level/lifecycle.h"
 #include "level/rules.h"
 #include "level/tags.h"
-#include "shell/config.h"
 #include "shell/main.h"
-#include "shell/mydata.h"
-#include "shell/sounds.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/config.h"
-#include "shell/mydata.h"
+#include "common/config.h"
+#include "common/mydata.h"
 #include "shell_fixture.h"
 
 namespace {

@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "common/config.h"
+#include "common/mydata.h"
+#include "common/sounds.h"
 #include "engine/runtime.h"
 #include "level/level_scene.h"
 #include "level/lifecycle.h"
@@ -22,9 +25,6 @@
 #include "scenes/levelselect.h"
 #include "scenes/menu.h"
 #include "scenes/nextlevel.h"
-#include "shell/config.h"
-#include "shell/mydata.h"
-#include "shell/sounds.h"
 #include "shell_fixture.h"
 
 namespace {

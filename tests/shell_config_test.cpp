@@ -1,7 +1,7 @@
 // Device classes, the content area and the visible area.
 #include <gtest/gtest.h>
 
-#include "shell/config.h"
+#include "common/config.h"
 #include "shell_fixture.h"
 
 namespace shelltest {

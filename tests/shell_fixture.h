@@ -10,9 +10,9 @@
 #include <sstream>
 #include <string>
 
+#include "common/config_file.h"
 #include "engine/runtime.h"
 #include "shell/backkey.h"
-#include "shell/config_file.h"
 #include "shell/main.h"
 
 namespace shelltest {

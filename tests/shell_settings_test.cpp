@@ -3,7 +3,7 @@
 
 #include <chrono>
 
-#include "shell/mydata.h"
+#include "common/mydata.h"
 #include "shell_fixture.h"
 
 namespace shelltest {

@@ -1,8 +1,8 @@
 // The sound switches, sound effects, level-ending sounds and the music channel.
 #include <gtest/gtest.h>
 
-#include "shell/mydata.h"
-#include "shell/sounds.h"
+#include "common/mydata.h"
+#include "common/sounds.h"
 #include "shell_fixture.h"
 
 namespace shelltest {

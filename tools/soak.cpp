@@ -32,12 +32,12 @@
 #include <string>
 #include <vector>
 
+#include "common/config.h"
+#include "common/mydata.h"
 #include "engine/runtime.h"
 #include "level/level_scene.h"
 #include "level/tags.h"
-#include "shell/config.h"
 #include "shell/main.h"
-#include "shell/mydata.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include <array>
 #include <string>
 
+#include "common/config.h"
 #include "engine/runtime.h"
 #include "engine/tween.h"
 #include "level/lifecycle.h"
 #include "level/make_layout_object.h"
 #include "level/tags.h"
-#include "shell/config.h"
 
 namespace game {
 namespace {

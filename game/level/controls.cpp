@@ -1,8 +1,8 @@
 // The player controls: the arrow buttons, the jump button, the slide-off strip and the arrow keys. They only
 // set the movement flags, the facing and the jump velocity; the frame update does the walking.
+#include "common/sounds.h"
 #include "level/lifecycle.h"
 #include "level/tags.h"
-#include "shell/sounds.h"
 
 namespace game {
 namespace {

@@ -1,9 +1,9 @@
 // The countdown: the seconds left, the monsters' jump every fourth tick, and time up.
 #include <string>
 
+#include "common/config.h"
+#include "common/sounds.h"
 #include "level/lifecycle.h"
-#include "shell/config.h"
-#include "shell/sounds.h"
 
 namespace game {
 namespace {

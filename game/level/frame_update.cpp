@@ -1,11 +1,11 @@
 // The level's frame update: walking, the wrap across the side edges, the fall, rotation holds, the snakes'
 // patrol, the exit lighting up and the player's animation, in this order once per frame.
+#include "common/config.h"
+#include "common/sounds.h"
 #include "engine/runtime.h"
 #include "level/lifecycle.h"
 #include "level/rules.h"
 #include "level/tags.h"
-#include "shell/config.h"
-#include "shell/sounds.h"
 
 namespace game {
 namespace {

@@ -2,8 +2,8 @@
 // stops before it leaves.
 #include "level/lifecycle.h"
 
+#include "common/sounds.h"
 #include "level/rules.h"
-#include "shell/sounds.h"
 
 namespace game {
 namespace {

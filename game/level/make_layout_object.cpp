@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "common/config.h"
 #include "engine/runtime.h"
 #include "level/tags.h"
-#include "shell/config.h"
 
 namespace game {
 namespace {

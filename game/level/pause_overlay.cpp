@@ -1,9 +1,9 @@
 // The pause overlay: freezing and resuming play, the sound and music switches, the way back to the title
 // screen.
+#include "common/config.h"
+#include "common/sounds.h"
 #include "level/lifecycle.h"
 #include "level/tags.h"
-#include "shell/config.h"
-#include "shell/sounds.h"
 
 namespace game {
 namespace {

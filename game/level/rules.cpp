@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <string>
 
+#include "common/config.h"
+#include "common/mydata.h"
+#include "common/sounds.h"
 #include "engine/runtime.h"
 #include "level/lifecycle.h"
 #include "level/tags.h"
-#include "shell/config.h"
-#include "shell/mydata.h"
-#include "shell/sounds.h"
 
 namespace game {
 namespace {

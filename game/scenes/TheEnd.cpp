@@ -1,9 +1,9 @@
 // The final screen: the game is done; home is the only way on.
 #include "scenes/TheEnd.h"
 
+#include "common/config.h"
+#include "common/mydata.h"
 #include "scenes/result_screens.h"
-#include "shell/config.h"
-#include "shell/mydata.h"
 
 namespace game {
 namespace {

@@ -5,12 +5,12 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 
+#include "common/config.h"
+#include "common/config_file.h"
+#include "common/mydata.h"
+#include "common/sounds.h"
 #include "engine/runtime.h"
 #include "scenes/result_screens.h"
-#include "shell/config.h"
-#include "shell/config_file.h"
-#include "shell/mydata.h"
-#include "shell/sounds.h"
 
 namespace game {
 namespace {

@@ -3,10 +3,10 @@
 
 #include <string>
 
+#include "common/config.h"
+#include "common/mydata.h"
+#include "common/sounds.h"
 #include "level/tags.h"
-#include "shell/config.h"
-#include "shell/mydata.h"
-#include "shell/sounds.h"
 
 namespace game {
 namespace {

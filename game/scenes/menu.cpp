@@ -5,12 +5,12 @@
 #include <iostream>
 #include <string>
 
+#include "common/config.h"
+#include "common/sounds.h"
 #include "engine/tween.h"
 #include "level/construction.h"
 #include "level/rules.h"
 #include "level/tags.h"
-#include "shell/config.h"
-#include "shell/sounds.h"
 
 namespace game {
 namespace {

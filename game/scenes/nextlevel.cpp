@@ -1,11 +1,11 @@
 // The level-complete screen: advance, save, the advertisement schedule, and the way on.
 #include "scenes/nextlevel.h"
 
+#include "common/config.h"
+#include "common/mydata.h"
+#include "common/sounds.h"
 #include "engine/runtime.h"
 #include "scenes/result_screens.h"
-#include "shell/config.h"
-#include "shell/mydata.h"
-#include "shell/sounds.h"
 
 namespace game {
 namespace {

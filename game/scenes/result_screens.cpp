@@ -1,8 +1,8 @@
 // The result screens' shared home button.
 #include "scenes/result_screens.h"
 
+#include "common/sounds.h"
 #include "level/tags.h"
-#include "shell/sounds.h"
 
 namespace game {
 

@@ -6,14 +6,14 @@
 #include <exception>
 #include <iostream>
 
+#include "common/config.h"
+#include "common/config_file.h"
+#include "common/console.h"
+#include "common/mydata.h"
+#include "common/sounds.h"
 #include "level/level.h"
 #include "scenes/scenes.h"
 #include "shell/backkey.h"
-#include "shell/config.h"
-#include "shell/config_file.h"
-#include "shell/console.h"
-#include "shell/mydata.h"
-#include "shell/sounds.h"
 
 namespace game {
 

@@ -1,27 +1,3 @@
 #pragma once
-// The sound-effect and music functions every scene uses.
-#include <functional>
-#include <string>
-
-namespace game {
-
-/// The process-wide sound switches: true at every start, never saved; set by the pause overlay.
-extern bool soundOn;
-extern bool musicOn;
-
-/// The game's one music stream, played on channel 1, which is reserved for it.
-inline constexpr const char* music1 = "audio/music1.mp3";
-inline constexpr int kMusicChannel = 1;
-
-/// Start-up's step: loads `music1`, sets both switches true, reserves channel 1.
-void prepareSounds();
-/// Plays a sound effect once when `soundOn` holds; nothing otherwise.
-void playSFX(const std::string& soundfile);
-/// Sets channel 1's volume from `musicOn`, then plays the stream there, looping without end, fading in over 1500 ms.
-void playgameMusic(const std::string& soundfile);
-/// A level-ending sound: played whatever `soundOn` says; `onComplete` runs once when it ends or is cut off.
-void playEndingSound(const std::string& soundfile, std::function<void()> onComplete);
-/// Sets channel 1's volume at once, without restarting the stream (the pause overlay's music switch).
-void setMusicVolume(float volume);
-
-}  // namespace game
+// Lives in common/ now; this name stays for the replay harness and its test until they include the new one.
+#include "common/sounds.h"

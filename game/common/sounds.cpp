@@ -1,5 +1,5 @@
 // The sound switches, sound effects, level-ending sounds and the music channel.
-#include "shell/sounds.h"
+#include "common/sounds.h"
 
 #include <utility>
 

@@ -1,5 +1,5 @@
 // The device-class table and the content metrics read from the runtime.
-#include "shell/config.h"
+#include "common/config.h"
 
 #include <algorithm>
 #include <cstdint>

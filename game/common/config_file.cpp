@@ -1,14 +1,14 @@
 // The config file reader and the ad key's form.
-#include "shell/config_file.h"
+#include "common/config_file.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "common/console.h"
+#include "common/mydata.h"
 #include "engine/runtime.h"
-#include "shell/console.h"
-#include "shell/mydata.h"
 
 namespace game {
 

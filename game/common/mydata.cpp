@@ -1,5 +1,5 @@
 // The shared game state and the settings file "settings.json" in the documents folder.
-#include "shell/mydata.h"
+#include "common/mydata.h"
 
 #include <algorithm>
 #include <cmath>
