@@ -15,6 +15,7 @@
 #include "common/config.h"
 #include "engine/runtime.h"
 #include "engine/tween.h"
+#include "level/actors.h"
 #include "level/construction.h"
 #include "level/level.h"
 #include "level/level_scene.h"

@@ -16,6 +16,7 @@
 #include "common/sounds.h"
 #include "engine/physics.h"
 #include "engine/runtime.h"
+#include "level/actors.h"
 #include "level/level_scene.h"
 #include "level/lifecycle.h"
 #include "level/rules.h"

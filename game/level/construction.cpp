@@ -8,6 +8,7 @@
 #include "common/config.h"
 #include "engine/runtime.h"
 #include "engine/tween.h"
+#include "level/actors.h"
 #include "level/lifecycle.h"
 #include "level/make_layout_object.h"
 #include "level/tags.h"
@@ -21,8 +22,6 @@ constexpr int kTickMs = 1000;
 constexpr float kExitAlpha = 0.4f;
 constexpr int kExitSpinMs = 41000;
 constexpr float kExitSpinDegrees = -10000;
-constexpr float kBobHeight = 7;
-constexpr int kBobMs = 400;
 // Level 3's arrow: out 10 right and 10 up in 400 ms, home in 300 ms.
 constexpr float kArrowDx = 10, kArrowDy = -10;
 constexpr int kArrowOutMs = 400, kArrowHomeMs = 300;
@@ -113,31 +112,6 @@ void makeRow(LayoutBuild& build, const LayoutEntry& entry, int row) {
 }
 
 }  // namespace
-
-void loopObject(const engine::ObjectPtr& item) {
-  const ObjectTags* t = tagsOf(item.get());
-  if (!t) return;
-  // The bob alone places the item: under gravity alone its body would gather speed between two settings and
-  // sink the item a little further every frame.
-  if (engine::Body* body = item->body()) body->setFollowsObject(true);
-  engine::TweenDef def;
-  def.time = kBobMs;
-  def.y = t->itemPos - kBobHeight;
-  def.tag = kItemTweenTag;
-  def.onComplete = objectDown;
-  engine::rt().tweens().to(item, std::move(def));
-}
-
-void objectDown(const engine::ObjectPtr& item) {
-  const ObjectTags* t = tagsOf(item.get());
-  if (!t) return;
-  engine::TweenDef def;
-  def.time = kBobMs;
-  def.y = t->itemPos;
-  def.tag = kItemTweenTag;
-  def.onComplete = loopObject;
-  engine::rt().tweens().to(item, std::move(def));
-}
 
 std::shared_ptr<LevelSceneState> buildLevel(engine::Scene& scene, int levelNumber,
                                             const LevelDefinition& definition) {

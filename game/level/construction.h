@@ -15,13 +15,4 @@ namespace game {
 std::shared_ptr<LevelSceneState> buildLevel(engine::Scene& scene, int levelNumber,
                                             const LevelDefinition& definition);
 
-/// Starts the bob of one item: up 7 units from its `itemPos` in 400 ms, then `objectDown`, under the tween
-/// tag "itemTrans". The tweens hold the item weakly and end with it.
-void loopObject(const engine::ObjectPtr& item);
-/// The bob's second half: back to `itemPos` in 400 ms, then `loopObject` again.
-void objectDown(const engine::ObjectPtr& item);
-
-/// The tween tag of every item's bob and of level 3's arrow, paused and resumed by the pause overlay.
-inline constexpr const char* kItemTweenTag = "itemTrans";
-
 }  // namespace game

@@ -9,6 +9,7 @@
 #include "common/mydata.h"
 #include "common/sounds.h"
 #include "engine/runtime.h"
+#include "level/actors.h"
 #include "level/lifecycle.h"
 #include "level/tags.h"
 

@@ -19,19 +19,6 @@ void levelDone(const LevelRef& level);
 /// end as the win would have left them (raised, never lowered); the file gets them at the next save.
 void keepWin(int levelNumber);
 
-/// One screen shake of `view`: five ticks 60 ms apart by random whole amounts within `amplitude`, back at
-/// rest on the fifth. Shared by the levels and the title screen's demonstration. Each tick vibrates the
-/// device; nothing pauses or cancels a shake, and a tick that comes due after `view` has been removed does
-/// nothing.
-void shakeScreen(const engine::GroupPtr& view, float amplitude);
-
-/// The five debris pieces of a broken brick at (x, y), appended to `view` at once and launched 10 ms later in
-/// `world` (sensor bodies, gravity scale 2) with horizontal speeds from `spread` (low, high). `world` must be
-/// the world of the scene that owns `view`: the launch reaches it only while the pieces are still on the
-/// display and the world exists, so a launch due after the scene was left or its world stopped does nothing.
-void spawnDebris(const engine::GroupPtr& view, engine::PhysicsWorld& world, float x, float y,
-                 std::pair<int, int> spread);
-
 /// The pickup effects' sequence listener: removes the sprite that sent the event once its sequence has ended,
 /// whichever sprite was made last. Holds nothing of any level.
 bool effectFinished(const engine::SpriteEvent& event);

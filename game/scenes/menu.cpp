@@ -8,8 +8,7 @@
 #include "common/config.h"
 #include "common/sounds.h"
 #include "engine/tween.h"
-#include "level/construction.h"
-#include "level/rules.h"
+#include "level/actors.h"
 #include "level/tags.h"
 
 namespace game {

@@ -1,5 +1,6 @@
-// The screen shake and a broken brick's debris: shared by the levels and the title screen, each with its own
-// view and world.
+// The screen shake, a broken brick's debris and the items' bob.
+#include "level/actors.h"
+
 #include <array>
 #include <cmath>
 #include <memory>
@@ -7,7 +8,8 @@
 
 #include "engine/physics.h"
 #include "engine/runtime.h"
-#include "level/rules.h"
+#include "engine/tween.h"
+#include "level/tags.h"
 
 namespace game {
 namespace {
@@ -18,6 +20,8 @@ constexpr int kDebrisLaunchMs = 10;
 constexpr float kDebrisGravityScale = 2;
 constexpr int kDebrisRiseMin = -220, kDebrisRiseMax = -100;
 constexpr int kMiddleDrift = 10;
+constexpr float kBobHeight = 7;
+constexpr int kBobMs = 400;
 
 struct Piece {
   const char* image;
@@ -93,6 +97,31 @@ void spawnDebris(const engine::GroupPtr& view, engine::PhysicsWorld& world, floa
           body->setLinearVelocity(static_cast<float>(vx), static_cast<float>(vy));
         }
       });
+}
+
+void loopObject(const engine::ObjectPtr& item) {
+  const ObjectTags* t = tagsOf(item.get());
+  if (!t) return;
+  // The bob alone places the item: under gravity alone its body would gather speed between two settings and
+  // sink the item a little further every frame.
+  if (engine::Body* body = item->body()) body->setFollowsObject(true);
+  engine::TweenDef def;
+  def.time = kBobMs;
+  def.y = t->itemPos - kBobHeight;
+  def.tag = kItemTweenTag;
+  def.onComplete = objectDown;
+  engine::rt().tweens().to(item, std::move(def));
+}
+
+void objectDown(const engine::ObjectPtr& item) {
+  const ObjectTags* t = tagsOf(item.get());
+  if (!t) return;
+  engine::TweenDef def;
+  def.time = kBobMs;
+  def.y = t->itemPos;
+  def.tag = kItemTweenTag;
+  def.onComplete = loopObject;
+  engine::rt().tweens().to(item, std::move(def));
 }
 
 }  // namespace game
