@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "common/config.h"
 #include "engine/runtime.h"
 #include "level/level_scene.h"
 #include "replay_harness.h"
@@ -25,8 +26,8 @@ inline std::filesystem::path sourceDir() {
   return std::filesystem::path(TUMBRA_ASSET_DIR).parent_path();
 }
 
-/// The game's console lines ("system: vibrate", ...) go to /dev/null while one lives, so that the benchmark's
-/// own report stays readable. The report is written between benchmarks, never inside one.
+/// The game's console lines ("system: vibrate", ...) go to /dev/null while one lives, so that the
+/// benchmark's own report stays readable. The report is written between benchmarks, never inside one.
 class QuietStdout {
  public:
   QuietStdout() {
@@ -152,7 +153,7 @@ class LevelPlay {
           *session_, [&] { return scenes.currentSceneName() == "menu" && !session_->moving(); }, 3000);
       scenes.removeScene(name_);
       rt().step();
-      scenes.gotoScene(name_, engine::Effect::CrossFade, 333);
+      scenes.gotoScene(name_, engine::Effect::CrossFade, game::kSceneMoveMs);
     }
     for (int i = 0; i < 20000 && !onLevel(); ++i) rt().step();
   }

@@ -17,6 +17,7 @@
 #include "asset_cache.h"
 #include "assets.h"
 #include "bench_support.h"
+#include "common/config.h"
 #include "display_internal.h"
 #include "engine/display.h"
 #include "engine/runtime.h"
@@ -382,7 +383,7 @@ void BM_DrawBusiestLevel(benchmark::State& state) {
     };
     auto show = [&](int level) {
       const std::string name = "level" + std::to_string(level);
-      scenes.gotoScene(name, engine::Effect::CrossFade, 333);
+      scenes.gotoScene(name, engine::Effect::CrossFade, game::kSceneMoveMs);
       for (int i = 0; i < 600 && (scenes.isMoving() || scenes.currentSceneName() != name); ++i)
         runtime.step();
       runtime.steps(30);  // at rest: the countdown running, the player standing

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "common/config.h"
 #include "replay_harness.h"
 
 // The source folder, for the replays: the benchmark target has no definition of its own for it.
@@ -16,7 +17,7 @@
 namespace {
 
 void enter(replay::Session& s, int level) {
-  s.rt().scenes().gotoScene("level" + std::to_string(level), engine::Effect::CrossFade, 333);
+  s.rt().scenes().gotoScene("level" + std::to_string(level), engine::Effect::CrossFade, game::kSceneMoveMs);
   replay::stepUntil(
       s, [&] { return s.levelLive(); }, 600);
 }

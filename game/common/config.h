@@ -15,13 +15,16 @@ struct DeviceClass {
   bool antialias = true;
 };
 
-/// The first class whose condition holds, for a model name and the screen's pixel size held upright (the long side
-/// is the height).
+/// The first class whose condition holds, for a model name and the screen's pixel size held upright (the long
+/// side is the height).
 DeviceClass chooseDeviceClass(const std::string& model, int pixelHeight, int pixelWidth);
 
 /// The widest visible area, as width over height: beyond it the sides show black bars, so that positions
 /// measured from `vw` stay on screen.
 inline constexpr float kMaxVisibleAspect = 2.0f;
+
+/// Every move from one scene to another is a cross-fade of this length.
+inline constexpr int kSceneMoveMs = 333;
 
 /// Chooses the class from the runtime's device model and screen pixel size and fixes the runtime's content
 /// area, frame rate and widest visible area. Called once, before start-up.

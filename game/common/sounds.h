@@ -12,12 +12,15 @@ extern bool musicOn;
 /// The game's one music stream, played on channel 1, which is reserved for it.
 inline constexpr const char* music1 = "audio/music1.mp3";
 inline constexpr int kMusicChannel = 1;
+/// The click of every button.
+inline constexpr const char* kTouchSound = "audio/touchSound.mp3";
 
 /// Start-up's step: loads `music1`, sets both switches true, reserves channel 1.
 void prepareSounds();
 /// Plays a sound effect once when `soundOn` holds; nothing otherwise.
 void playSFX(const std::string& soundfile);
-/// Sets channel 1's volume from `musicOn`, then plays the stream there, looping without end, fading in over 1500 ms.
+/// Sets channel 1's volume from `musicOn`, then plays the stream there, looping without end, fading in over
+/// 1500 ms.
 void playgameMusic(const std::string& soundfile);
 /// A level-ending sound: played whatever `soundOn` says; `onComplete` runs once when it ends or is cut off.
 void playEndingSound(const std::string& soundfile, std::function<void()> onComplete);

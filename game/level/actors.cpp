@@ -20,6 +20,8 @@ constexpr int kDebrisLaunchMs = 10;
 constexpr float kDebrisGravityScale = 2;
 constexpr int kDebrisRiseMin = -220, kDebrisRiseMax = -100;
 constexpr int kMiddleDrift = 10;
+constexpr float kPlayerDensity = 0.5f;
+constexpr float kPlayerGravityScale = 2.4f;
 constexpr float kBobHeight = 7;
 constexpr int kBobMs = 400;
 
@@ -61,6 +63,30 @@ void shakeTick(const std::weak_ptr<engine::Group>& viewRef, int amplitude, int c
 }
 
 }  // namespace
+
+std::shared_ptr<engine::Sprite> newPlayer(const engine::GroupPtr& view, const engine::SheetPtr& sheet,
+                                          const std::vector<engine::SequenceData>& sequences, float x,
+                                          float y) {
+  auto player = engine::newSprite(view, sheet, sequences);
+  player->anchorX = 0.5f;
+  player->anchorY = 1;
+  player->x = x;
+  player->y = y;
+  return player;
+}
+
+bool addPlayerBody(engine::PhysicsWorld& world, const engine::ObjectPtr& player,
+                   std::optional<float> friction) {
+  engine::BodyDef def;
+  def.type = engine::BodyType::Dynamic;
+  def.box = kPlayerBox;
+  def.density = kPlayerDensity;
+  def.bounce = 0;
+  if (friction) def.friction = *friction;
+  if (!world.addBody(player, def)) return false;
+  player->body()->setGravityScale(kPlayerGravityScale);
+  return true;
+}
 
 void shakeScreen(const engine::GroupPtr& view, float amplitude) {
   const int a = static_cast<int>(std::lround(amplitude));

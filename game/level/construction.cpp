@@ -25,10 +25,6 @@ constexpr float kExitSpinDegrees = -10000;
 // Level 3's arrow: out 10 right and 10 up in 400 ms, home in 300 ms.
 constexpr float kArrowDx = 10, kArrowDy = -10;
 constexpr int kArrowOutMs = 400, kArrowHomeMs = 300;
-// The player's box: 20 wide and 62 high, its centre 1 right of the feet and half the frame (31.5) above them.
-constexpr engine::BoxShape kPlayerBox{10, 31, 1, -31.5f, 0};
-constexpr float kPlayerDensity = 0.5f;
-constexpr float kPlayerGravityScale = 2.4f;
 
 template <class Object>
 std::shared_ptr<Object> tagged(std::shared_ptr<Object> object, const char* field, const char* name = "") {
@@ -124,7 +120,6 @@ std::shared_ptr<LevelSceneState> buildLevel(engine::Scene& scene, int levelNumbe
   s.levelNumber = levelNumber;
   s.definition = &definition;
   s.sceneName = "level" + std::to_string(levelNumber);
-  s.scene = &scene;
   s.listeners = scene.listenerOwner();
   s.sceneGroup = scene.view();
   tags(*s.sceneGroup).field = "sceneGroup";
@@ -140,7 +135,7 @@ std::shared_ptr<LevelSceneState> buildLevel(engine::Scene& scene, int levelNumbe
   s.smallSpeed = 2.5f;
   s.normalSpeed = 2;
   s.bigSpeed = 1.8f;
-  s.totalTime = 40;
+  s.totalTime = kLevelSeconds;
   s.playerSmall = s.playerBig = s.flipped = s.failed = s.exitCreated = s.cakeCollected = false;
 
   // 4. Countdown, paused before its first tick so that the tick comes a whole second after the resume.
@@ -207,33 +202,19 @@ std::shared_ptr<LevelSceneState> buildLevel(engine::Scene& scene, int levelNumbe
   // 13. Bob, all started within this build so that the items move in step.
   for (const engine::ObjectPtr& item : s.items->children()) loopObject(item);
 
-  // 14. Effect sheets.
-  s.effectOptions = {150, 104, 7};
-  s.pinkSheet = engine::newImageSheet("images/effectPink.png", s.effectOptions);
-  s.yellowSheet = engine::newImageSheet("images/effectYellow.png", s.effectOptions);
-  s.sequencesEffect = {{"effectAnimation", 1, 7, 400, 1}};
-
-  // 15. Player's sheet.
-  s.playerSheet = engine::newImageSheet("images/player.png", {44, 63, 10});
-  s.sequenceData = {{"idle", 1, 1, 0, 0}, {"running", 2, 8, 460, 0}, {"jumping", 10, 1, 0, 0}};
+  // 14 and 15. Effect sheets and the player's.
+  s.effectOptions = kEffectGrid;
+  loadSprites(s);
 
   // 16. Player, anchored at its feet, above everything the layout placed.
-  s.player = tagged(engine::newSprite(view, s.playerSheet, s.sequenceData), "player");
-  s.player->anchorX = 0.5f;
-  s.player->anchorY = 1;
-  s.player->x = at(definition.playerStart.x);
-  s.player->y = at(definition.playerStart.y);
+  s.player = tagged(newPlayer(view, s.playerSheet, s.sequenceData, at(definition.playerStart.x),
+                              at(definition.playerStart.y)),
+                    "player");
   s.player->setSequence("idle");
   s.player->play();
   s.offsetPlayersParams = kPlayerBox;
-  engine::BodyDef body;
-  body.type = engine::BodyType::Dynamic;
-  body.box = s.offsetPlayersParams;
-  body.density = kPlayerDensity;
-  body.bounce = 0;
-  if (!s.physics->addBody(s.player, body))
+  if (!addPlayerBody(*s.physics, s.player))
     failLevel(levelNumber, 0, "the physics world refused the player's body");
-  s.player->body()->setGravityScale(kPlayerGravityScale);
   tags(*s.player).grounded = 0;
 
   // 17. Controls and the pause overlay, parked above the visible area until the pause brings it in. Made in

@@ -1,6 +1,7 @@
 // The player controls: the arrow buttons, the jump button, the slide-off strip and the arrow keys. They only
 // set the movement flags, the facing and the jump velocity; the frame update does the walking.
 #include "common/sounds.h"
+#include "level/actors.h"
 #include "level/lifecycle.h"
 #include "level/tags.h"
 
@@ -14,8 +15,8 @@ struct SizeValues {
 
 // Tested in this order: big, small, normal.
 SizeValues sizeValues(const LevelSceneState& level) {
-  if (level.playerBig) return {1.3f, -310};
-  if (level.playerSmall) return {0.7f, -390};
+  if (level.playerBig) return {kBigScale, -310};
+  if (level.playerSmall) return {kSmallScale, -390};
   return {1, -350};
 }
 

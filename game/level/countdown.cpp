@@ -11,8 +11,8 @@ namespace {
 constexpr int kHintFadeTick = 6;
 constexpr int kMonsterJumpEvery = 4;
 constexpr float kMonsterJumpVelocity = -280;
-// Time up comes at the fortieth tick; every level's `totalTime` is 40.
-constexpr int kTimeUpTick = 40;
+// Time up comes at the last tick of every level's `totalTime`.
+constexpr int kTimeUpTick = kLevelSeconds;
 
 engine::TweenDef fadeTo(float alpha, int ms) {
   engine::TweenDef def;
@@ -82,7 +82,7 @@ void levelFailed(const LevelRef& level) {
   if (!isCurrentLevel(level)) return;
   auto& scenes = engine::rt().scenes();
   scenes.removeScene("gameover");
-  scenes.gotoScene("gameover", engine::Effect::CrossFade, 333);
+  scenes.gotoScene("gameover", engine::Effect::CrossFade, kSceneMoveMs);
 }
 
 }  // namespace game

@@ -17,14 +17,16 @@ using RectPtr = std::shared_ptr<engine::Rect>;
 using TextPtr = std::shared_ptr<engine::Text>;
 using SpritePtr = std::shared_ptr<engine::Sprite>;
 
+/// The seconds of every level's countdown.
+inline constexpr int kLevelSeconds = 40;
+
 /// The state of one running level, built by the level scene's create handler and gone with the scene. Timers,
 /// tweens and listeners reach it through a std::weak_ptr, so none of them touches a level that has been
 /// removed.
 struct LevelSceneState {
   int levelNumber = 0;
   const LevelDefinition* definition = nullptr;
-  std::string sceneName;           ///< "level" followed by `levelNumber`
-  engine::Scene* scene = nullptr;  ///< the scene that owns this state
+  std::string sceneName;  ///< "level" followed by `levelNumber`
   /// The scene's listener owner: every listener of the level registers through it (`addLevelListener`), so
   /// none outlives the scene.
   std::shared_ptr<engine::ListenerOwner> listeners;
@@ -34,7 +36,7 @@ struct LevelSceneState {
 
   float shake = 2;
   float smallSpeed = 2.5f, normalSpeed = 2, bigSpeed = 1.8f;
-  int totalTime = 40;
+  int totalTime = kLevelSeconds;
   bool playerSmall = false, playerBig = false, flipped = false;
   bool rightKey = false, leftKey = false;
   bool failed = false, exitCreated = false, cakeCollected = false;

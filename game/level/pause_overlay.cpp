@@ -2,13 +2,12 @@
 // screen.
 #include "common/config.h"
 #include "common/sounds.h"
+#include "level/actors.h"
 #include "level/lifecycle.h"
 #include "level/tags.h"
 
 namespace game {
 namespace {
-
-constexpr const char* kClick = "audio/touchSound.mp3";
 
 // Each move of an overlay object replaces the one still running on it: tweens of one property all set it each
 // frame, so an older, longer drop would otherwise bring a button back after it has been sent away.
@@ -72,7 +71,7 @@ bool showSettings(const std::shared_ptr<LevelSceneState>& level, const engine::T
   const bool onRelease = level->definition && level->definition->pauseOnRelease;
   if (event.phase != (onRelease ? engine::TouchPhase::Ended : engine::TouchPhase::Began)) return false;
 
-  playSFX(kClick);
+  playSFX(kTouchSound);
 
   moveY(level->buttonExit, 235, 600);
   moveY(level->buttonResume, 180, 600);
@@ -90,7 +89,7 @@ bool showSettings(const std::shared_ptr<LevelSceneState>& level, const engine::T
 
   if (level->physics) level->physics->pause();
   if (level->player) level->player->pause();
-  engine::rt().tweens().pause("itemTrans");
+  engine::rt().tweens().pause(kItemTweenTag);
   engine::rt().timers().pause(level->timeTimer);
 
   removeEventListeners(level);
@@ -101,19 +100,19 @@ bool showSettings(const std::shared_ptr<LevelSceneState>& level, const engine::T
 
 bool resumeGame(const std::shared_ptr<LevelSceneState>& level, const engine::TouchEvent& event) {
   const bool clickAnyPhase = level->definition && level->definition->resumeClickAnyPhase;
-  if (clickAnyPhase) playSFX(kClick);
+  if (clickAnyPhase) playSFX(kTouchSound);
   if (event.phase != engine::TouchPhase::Began) return false;
 
   moveY(level->buttonExit, -350, 400);
   moveY(level->buttonResume, -300, 400);
-  if (!clickAnyPhase) playSFX(kClick);
+  if (!clickAnyPhase) playSFX(kTouchSound);
   moveY(level->pauseBg, -400, 600);
   moveY(shownSoundButton(*level), -420, 600);
   moveY(shownMusicButton(*level), -420, 600);
 
   if (level->physics) level->physics->start();
   if (level->player) level->player->play();
-  engine::rt().tweens().resume("itemTrans");
+  engine::rt().tweens().resume(kItemTweenTag);
   engine::rt().timers().resume(level->timeTimer);
 
   addEventListeners(level);
@@ -127,7 +126,7 @@ bool resumeGame(const std::shared_ptr<LevelSceneState>& level, const engine::Tou
 bool manageSounds(const std::shared_ptr<LevelSceneState>& level, const engine::TouchEvent& event) {
   if (event.phase != engine::TouchPhase::Began) return false;
   // Before anything changes: switching sound off is heard, switching it on is not.
-  playSFX(kClick);
+  playSFX(kTouchSound);
 
   const float shown = cy() - 40, parked = -50;
   const std::string name = switchName(*level, event.target);
@@ -157,7 +156,7 @@ bool exitGame(const std::shared_ptr<LevelSceneState>& level, const engine::Touch
   // It stays registered after a resume, and on its way up it passes where the resume button was: a finger
   // lifted a few frames after it touched resume must not leave the level.
   if (event.phase == engine::TouchPhase::Ended && level->overlayOpen) {
-    playSFX(kClick);
+    playSFX(kTouchSound);
     // "menu" builds itself afresh on every entry; the level's hide stops and removes the level.
     engine::rt().scenes().gotoScene("menu", engine::Effect::CrossFade, 500);
   }

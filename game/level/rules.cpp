@@ -23,14 +23,12 @@ constexpr float kWallMargin = 11;
 // A landing this far left of the screen, or at its right edge or beyond, is silent (the wrap's overlap).
 constexpr float kLandingLeftEdge = -10;
 
-constexpr float kBigScale = 1.3f, kSmallScale = 0.7f;
 constexpr int kSizeTweenMs = 100;
 constexpr int kHintFadeMs = 500;
 constexpr int kSmallBodyDelayMs = 10;
 // Half width 7, half height 12, centred 1 right of the feet and one frame height above them.
 constexpr float kSmallBoxHalfWidth = 7, kSmallBoxHalfHeight = 12, kSmallBoxX = 1;
 constexpr float kBreakBounceVelocity = -240;
-constexpr int kEndingMoveMs = 333;
 constexpr int kLastLevel = 20;
 
 constexpr const char* kEffectSequence = "effectAnimation";
@@ -287,12 +285,12 @@ void levelDone(const LevelRef& ref) {
   auto& scenes = engine::rt().scenes();
   if (levelNumber >= kLastLevel) {
     scenes.removeScene("TheEnd");
-    scenes.gotoScene("TheEnd", engine::Effect::CrossFade, kEndingMoveMs);
+    scenes.gotoScene("TheEnd", engine::Effect::CrossFade, kSceneMoveMs);
     return;
   }
   scenes.removeScene("nextlevel");
   // Builds "nextlevel" before it returns; its create raises `currentLevel` and saves.
-  scenes.gotoScene("nextlevel", engine::Effect::CrossFade, kEndingMoveMs);
+  scenes.gotoScene("nextlevel", engine::Effect::CrossFade, kSceneMoveMs);
   // So the unlock reaches the file with the next save.
   raiseUnlock(settingInt("currentLevel", 1));
 }

@@ -47,7 +47,7 @@ bool GameOver::playAgain(const engine::TouchEvent& event) {
   engine::SceneManager& scenes = engine::rt().scenes();
   scenes.removeScene(level);
   playSFX(kTouchSound);
-  scenes.gotoScene(level, engine::Effect::CrossFade, kScreenMoveMs);
+  scenes.gotoScene(level, engine::Effect::CrossFade, kSceneMoveMs);
   return true;
 }
 

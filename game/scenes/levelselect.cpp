@@ -11,14 +11,12 @@
 namespace game {
 namespace {
 
-constexpr const char* kClick = "audio/touchSound.mp3";
 constexpr const char* kNumberFont = "bold";
 constexpr float kNumberSize = 28;
 constexpr float kColumnStep = 60, kRowStep = 55;
 constexpr int kColumns = 5;
 constexpr float kLockedAlpha = 0.3f;
 constexpr float kMenuButtonScale = 0.7f;
-constexpr int kMoveMs = 333;
 constexpr const char* kMenuListener = "goToMenu";
 
 }  // namespace
@@ -26,8 +24,8 @@ constexpr const char* kMenuListener = "goToMenu";
 bool LevelSelect::handleLevelSelect(int id, const engine::TouchEvent& event) {
   if (event.phase != engine::TouchPhase::Ended) return false;
   setSettingInt("currentLevel", id);
-  playSFX(kClick);
-  engine::rt().scenes().gotoScene("level" + std::to_string(id), engine::Effect::CrossFade, kMoveMs);
+  playSFX(kTouchSound);
+  engine::rt().scenes().gotoScene("level" + std::to_string(id), engine::Effect::CrossFade, kSceneMoveMs);
   return true;
 }
 
@@ -35,7 +33,7 @@ bool LevelSelect::goToMenu(const engine::TouchEvent& event) {
   if (event.phase != engine::TouchPhase::Ended) return false;
   engine::SceneManager& scenes = engine::rt().scenes();
   scenes.removeScene("menu");
-  scenes.gotoScene("menu", engine::Effect::CrossFade, kMoveMs);
+  scenes.gotoScene("menu", engine::Effect::CrossFade, kSceneMoveMs);
   return true;
 }
 

@@ -14,18 +14,12 @@
 namespace game {
 namespace {
 
-constexpr const char* kClick = "audio/touchSound.mp3";
 constexpr const char* kEat = "audio/eat.mp3";
 constexpr const char* kBreak = "audio/breakBlock.mp3";
 
-// The player's box: 20 wide and 62 high, its centre 1 right of the feet and half the frame (31.5) above them.
-constexpr engine::BoxShape kPlayerBox{10, 31, 1, -31.5f, 0};
-constexpr float kPlayerDensity = 0.5f;
-constexpr float kPlayerGravityScale = 2.4f;
 constexpr float kStartX = -110, kStartY = 145;
 constexpr float kRunSpeed = 100;
 
-constexpr float kBigScale = 1.3f, kSmallScale = 0.7f;
 constexpr int kResizeMs = 100;
 // The brick rule: only right of this x, with these margins from above and from below.
 constexpr float kBreakMinX = 90;
@@ -36,7 +30,6 @@ constexpr float kBreakLift = -190;
 // The jump that an effect's end gives while the player is left of this x.
 constexpr float kJumpMaxX = 200;
 constexpr float kJumpSpeed = -300;
-constexpr int kMoveMs = 333;
 
 void consoleLine(const std::string& line) {
   std::cout << line << std::endl;
@@ -180,9 +173,9 @@ bool startGame(const std::shared_ptr<TitleSceneState>& title, const engine::Touc
   runtime.enterFrame.remove(kMenuFrameListener);
   runtime.ads().hide("banner");
   title->playButtonClicked = true;
-  playSFX(kClick);
+  playSFX(kTouchSound);
   runtime.scenes().removeScene("levelselect");
-  runtime.scenes().gotoScene("levelselect", engine::Effect::CrossFade, kMoveMs);
+  runtime.scenes().gotoScene("levelselect", engine::Effect::CrossFade, kSceneMoveMs);
   return true;
 }
 
@@ -225,33 +218,16 @@ void Menu::create() {
   for (int i = 1; i <= 6; ++i) s.bricks.push_back(brick(s, -125.0f + 36 * i));
   for (int i = 1; i <= 3; ++i) s.bricks.push_back(brick(s, 480.0f + 36 * i));
 
-  // 5. Effect sheets.
-  const engine::FrameGrid effectGrid{150, 104, 7};
-  s.pinkSheet = engine::newImageSheet("images/effectPink.png", effectGrid);
-  s.yellowSheet = engine::newImageSheet("images/effectYellow.png", effectGrid);
-  s.sequencesEffect = {{"effectAnimation", 1, 7, 400, 1}};
+  // 5. Effect sheets and the player's.
+  loadSprites(s);
 
   // 6. The player, running right.
-  s.playerSheet = engine::newImageSheet("images/player.png", {44, 63, 10});
-  s.sequenceData = {{"idle", 1, 1, 0, 0}, {"running", 2, 8, 460, 0}, {"jumping", 10, 1, 0, 0}};
-  s.player = named(engine::newSprite(v, s.playerSheet, s.sequenceData), "player");
-  s.player->anchorX = 0.5f;
-  s.player->anchorY = 1;
-  s.player->x = kStartX;
-  s.player->y = kStartY;
+  s.player = named(newPlayer(v, s.playerSheet, s.sequenceData, kStartX, kStartY), "player");
   s.offsetPlayersParams = kPlayerBox;
-  {
-    engine::BodyDef def;
-    def.type = engine::BodyType::Dynamic;
-    def.box = s.offsetPlayersParams;
-    def.density = kPlayerDensity;
-    def.bounce = 0;
-    // The runner is pushed once and then left to the physics: with the world's default friction it would stop
-    // on the first bricks, at the screen's left edge, before it reaches the cake.
-    def.friction = 0;
-    addBody(s, s.player, def);
-  }
-  s.player->body()->setGravityScale(kPlayerGravityScale);
+  // The runner is pushed once and then left to the physics: with the world's default friction it would stop
+  // on the first bricks, at the screen's left edge, before it reaches the cake.
+  if (!addPlayerBody(*s.physics, s.player, 0.0f))
+    throw engine::FatalError("menu: the physics world refused a body");
   setSequence(*s.player, "running");
   setVelocity(*s.player, kRunSpeed, 0);
 

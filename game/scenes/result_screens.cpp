@@ -1,6 +1,7 @@
 // The result screens' shared home button.
 #include "scenes/result_screens.h"
 
+#include "common/config.h"
 #include "common/sounds.h"
 #include "level/tags.h"
 
@@ -9,7 +10,7 @@ namespace game {
 void moveAfresh(const std::string& scene) {
   engine::SceneManager& scenes = engine::rt().scenes();
   scenes.removeScene(scene);
-  scenes.gotoScene(scene, engine::Effect::CrossFade, kScreenMoveMs);
+  scenes.gotoScene(scene, engine::Effect::CrossFade, kSceneMoveMs);
 }
 
 bool goToMenu(const engine::TouchEvent& event) {

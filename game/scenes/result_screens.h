@@ -16,10 +16,6 @@ bool goToMenu(const engine::TouchEvent& event);
 /// Removes `scene` and moves to it with a cross-fade of 333 ms, so that it is built afresh.
 void moveAfresh(const std::string& scene);
 
-/// The click of every screen button.
-inline constexpr const char* kTouchSound = "audio/touchSound.mp3";
-inline constexpr int kScreenMoveMs = 333;
-
 /// An image in `view` at (x, y) named `field` in the state dump.
 std::shared_ptr<engine::Image> screenImage(const engine::GroupPtr& view, const char* field,
                                            const std::string& path, float x, float y);

@@ -33,7 +33,7 @@ void adListener(const engine::AdEvent& event) {
 
 bool systemEvents(const engine::SystemEvent& event) {
   if (event.type == "applicationStart") {
-    playSFX("audio/touchSound.mp3");
+    playSFX(kTouchSound);
     engine::rt().scenes().gotoScene("menu", engine::Effect::Fade, 250);
   } else if (event.type == "applicationSuspend" || event.type == "applicationExit") {
     saveSettings();
