@@ -8,6 +8,7 @@ set -euo pipefail
 source "$(dirname "$0")/scripts/setup.sh"
 tumbra_install_missing
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+export TUMBRA_WERROR="${TUMBRA_WERROR:-ON}"
 
 tumbra_build
 (cd "$TUMBRA_BUILD" && ctest --output-on-failure -j"$(nproc)" "$@")

@@ -428,9 +428,13 @@ TEST_F(LevelPlay, MonstersJumpEveryFourthTickWithTheirSoundWhereTheLevelAsks) {
       jumpTicks += jumpTick;
       for (const auto& m : l->monsters->children()) {
         if (!m->body() || m->body()->type() != engine::BodyType::Dynamic) continue;
-        if (jumpTick) EXPECT_LT(vy(*m), -250) << "tick " << tick;
+        if (jumpTick) {
+          EXPECT_LT(vy(*m), -250) << "tick " << tick;
+        }
         const auto [vx, unused] = m->body()->linearVelocity();
-        if (jumpTick) EXPECT_FLOAT_EQ(vx, 0);
+        if (jumpTick) {
+          EXPECT_FLOAT_EQ(vx, 0);
+        }
       }
       EXPECT_EQ(played(kMonsterJump) - soundsBefore, jumpTick && c.sound ? 1 : 0) << "tick " << tick;
     }
@@ -811,8 +815,9 @@ TEST_F(LevelPlay, ThePauseButtonActsOnTheBeginningOfATouchOrInLevelThreeOnItsEnd
     const Pt off{game::vw() - 40, 120};
     for (std::size_t i = 0; i < c.steps.size(); ++i) {
       touch(1, c.steps[i].onButton ? pauseButton() : off, c.steps[i].phase);
-      if (c.level == 3 && i == 0 && c.steps[i].phase == P::Began)
+      if (c.level == 3 && i == 0 && c.steps[i].phase == P::Began) {
         EXPECT_TRUE(l->physics->isRunning()) << "level 3 does not pause when the touch begins";
+      }
     }
     EXPECT_EQ(!l->physics->isRunning(), c.opens);
     EXPECT_EQ(played(kClick), c.opens ? 1 : 0);

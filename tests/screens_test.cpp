@@ -619,13 +619,17 @@ TEST_F(Screens, TheDemonstrationRunsItsWholeCourseFromItsSetUpOnEveryDeviceClass
                std::fabs(vx) < 0.01f,
            f);
       // Eating the cake is no brake: the runner keeps its speed until the effect's jump.
-      if (!at.count("jump")) EXPECT_NEAR(vx, 100, 0.5) << "frame " << f;
+      if (!at.count("jump")) {
+        EXPECT_NEAR(vx, 100, 0.5) << "frame " << f;
+      }
       lastX = s->player->x;
     }
     const char* order[] = {"cake", "jump", "brick 6", "turn", "wrap", "juice", "small and idle"};
     for (int i = 0; i < 7; ++i) {
       ASSERT_TRUE(at.count(order[i])) << order[i] << " never came";
-      if (i > 0) EXPECT_LT(at[order[i - 1]], at[order[i]]) << order[i - 1] << " before " << order[i];
+      if (i > 0) {
+        EXPECT_LT(at[order[i - 1]], at[order[i]]) << order[i - 1] << " before " << order[i];
+      }
     }
     EXPECT_EQ(s->bricks.size() - std::count_if(s->bricks.begin(), s->bricks.end(),
                                                [](const auto& b) { return !b->removed(); }),
@@ -826,7 +830,9 @@ TEST_F(Screens, WinningALevelAgainAsksForItsAdvertisementAndSavesAgain) {
       win(c.level);
       EXPECT_EQ(setting("currentLevel"), c.level + 1);
       EXPECT_EQ(settingsFile()["currentLevel"], c.level + 1);
-      if (c.request[0]) EXPECT_EQ(adCount(c.request), asked + 1);
+      if (c.request[0]) {
+        EXPECT_EQ(adCount(c.request), asked + 1);
+      }
       for (const auto& o : scenes().getScene(current())->view()->children())
         if (const auto* t = game::tagsOf(o.get()); t && t->field == "homeButton") {
           tap(*o);

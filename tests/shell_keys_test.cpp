@@ -73,8 +73,12 @@ TEST_F(BackKeyTest, StartUpFadesPlainlyIntoTheTitleScreenAndTheBackKeyCrossFades
   ASSERT_GE(in.size(), 13u);
   EXPECT_LE(in.size(), 16u) << "250 ms";
   for (std::size_t i = 0; i < in.size(); ++i) {
-    if (i < 6) EXPECT_EQ(in[i], 0) << "frame " << i << " of the first half";
-    if (i > 0) EXPECT_GE(in[i], in[i - 1]) << "frame " << i;
+    if (i < 6) {
+      EXPECT_EQ(in[i], 0) << "frame " << i << " of the first half";
+    }
+    if (i > 0) {
+      EXPECT_GE(in[i], in[i - 1]) << "frame " << i;
+    }
   }
   EXPECT_GT(in.back(), 0.6f);
 

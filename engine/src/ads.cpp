@@ -14,7 +14,7 @@ void consoleLine(const std::string& text) {
 
 }  // namespace
 
-void AdService::init(const std::string& appKey, std::function<void(const AdEvent&)> listener) {
+void AdService::init(const std::string& /*appKey*/, std::function<void(const AdEvent&)> listener) {
   if (initialised_) return;  // once per run; the key is never written anywhere
   initialised_ = true;
   pendingInit_ = true;

@@ -21,7 +21,7 @@ struct KindRules {
   std::initializer_list<std::string_view> images;
   bool hasBody = false;
   engine::BodyType bodyType = engine::BodyType::Static;
-  std::optional<float> density, friction;
+  std::optional<float> density{}, friction{};
   float bounce = 0;
 };
 

@@ -28,8 +28,8 @@ class Scene {
 
   /// Called once per creation, inside the move to the scene, before its show events.
   virtual void create() {}
-  virtual void show(Phase phase) {}
-  virtual void hide(Phase phase) {}
+  virtual void show(Phase) {}
+  virtual void hide(Phase) {}
   /// Called when the scene is removed, before its view goes.
   virtual void destroy() {}
 
