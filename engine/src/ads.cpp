@@ -3,14 +3,13 @@
 
 #include <cstdio>
 
+#include "console_line.h"
+
 namespace engine {
 
 namespace {
 
-void consoleLine(const std::string& text) {
-  std::fprintf(stdout, "ads: %s\n", text.c_str());
-  std::fflush(stdout);
-}
+constexpr const char* kConsoleSource = "ads";
 
 }  // namespace
 
@@ -19,17 +18,17 @@ void AdService::init(const std::string& /*appKey*/, std::function<void(const AdE
   initialised_ = true;
   pendingInit_ = true;
   listener_ = std::move(listener);
-  consoleLine("init");
+  consoleLine(kConsoleSource, "init");
 }
 
 void AdService::show(const std::string& kind) {
   requests_.push_back("show " + kind);
-  consoleLine("show " + kind);
+  consoleLine(kConsoleSource, "show " + kind);
 }
 
 void AdService::hide(const std::string& kind) {
   requests_.push_back("hide " + kind);
-  consoleLine("hide " + kind);
+  consoleLine(kConsoleSource, "hide " + kind);
 }
 
 void AdService::update() {

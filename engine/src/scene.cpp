@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "console_line.h"
 #include "engine/physics.h"
 #include "engine/runtime.h"
 
@@ -17,10 +18,7 @@ double gameNow() {
   return Runtime::exists() ? Runtime::current().timeMs() : 0.0;
 }
 
-void consoleLine(const std::string& text) {
-  std::fprintf(stdout, "scene: %s\n", text.c_str());
-  std::fflush(stdout);
-}
+constexpr const char* kConsoleSource = "scene";
 
 // The views' opacities at progress `t` (0..1) of a move.
 void applyAlphas(Effect effect, double t, const GroupPtr* oldView, const GroupPtr& newView) {
@@ -87,7 +85,7 @@ Scene* SceneManager::getScene(const std::string& name) const {
 void SceneManager::gotoScene(const std::string& name, Effect effect, int ms) {
   if (name == current_) return;
   if (!isRegistered(name) && !getScene(name)) {
-    consoleLine("no scene named '" + name + "'");
+    consoleLine(kConsoleSource, "no scene named '" + name + "'");
     return;
   }
   // A move during a move: the running one ends now, with its Did events. Those may start yet another.
@@ -98,7 +96,7 @@ void SceneManager::gotoScene(const std::string& name, Effect effect, int ms) {
   if (!next) {
     std::unique_ptr<Scene> made = factories_[name]();
     if (!made) {
-      consoleLine("the factory of '" + name + "' made no scene");
+      consoleLine(kConsoleSource, "the factory of '" + name + "' made no scene");
       return;
     }
     next = made.get();

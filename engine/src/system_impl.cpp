@@ -11,16 +11,15 @@
 #include <cstring>
 #include <random>
 
+#include "console_line.h"
+
 extern char** environ;
 
 namespace engine::detail {
 
 namespace {
 
-void consoleLine(const std::string& text) {
-  std::fprintf(stdout, "system: %s\n", text.c_str());
-  std::fflush(stdout);
-}
+constexpr const char* kConsoleSource = "system";
 
 // The address as it may be printed: control and non-ASCII bytes escaped.
 std::string printable(const std::string& s) {
@@ -60,28 +59,29 @@ class DesktopSystem final : public System {
 
   void vibrate() override {
     ++vibrations_;
-    consoleLine("vibrate");
+    consoleLine(kConsoleSource, "vibrate");
   }
 
   bool openURL(const std::string& url) override {
     if (!isOpenableURL(url)) {
-      consoleLine("refused to open '" + printable(url) + "': only plain http and https addresses open");
+      consoleLine(kConsoleSource,
+                  "refused to open '" + printable(url) + "': only plain http and https addresses open");
       return false;
     }
     opened_.push_back(url);
     if (headless_) {
-      consoleLine("open " + url + " (headless: not opened)");
+      consoleLine(kConsoleSource, "open " + url + " (headless: not opened)");
       return true;
     }
     reap();
-    consoleLine("open " + url);
+    consoleLine(kConsoleSource, "open " + url);
     // An argument vector, never a shell: the address reaches xdg-open as one argument, whatever it holds.
     std::string program = "xdg-open", address = url;
     char* argv[] = {program.data(), address.data(), nullptr};
     pid_t pid = 0;
     const int rc = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ);
     if (rc != 0) {
-      consoleLine("cannot start xdg-open: " + std::string(std::strerror(rc)));
+      consoleLine(kConsoleSource, "cannot start xdg-open: " + std::string(std::strerror(rc)));
       return false;
     }
     children_.push_back(pid);

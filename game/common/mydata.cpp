@@ -9,6 +9,7 @@
 #include <limits>
 #include <string>
 
+#include "common/console.h"
 #include "engine/runtime.h"
 
 namespace game {
@@ -21,10 +22,6 @@ constexpr const char* kBadSettingsFile = "settings.json.bad";
 // Set when a file that holds no settings could not be moved aside: the run goes on with the first-start
 // record in memory and never writes over that file.
 bool gFileHeld = false;
-
-void consoleLine(const std::string& line) {
-  std::cout << line << std::endl;
-}
 
 /// The whole number a JSON value holds (3 and 3.0 alike), when it fits 64 bits.
 std::optional<std::int64_t> wholeNumber(const nlohmann::json& value) {

@@ -7,6 +7,7 @@
 
 #include "common/config.h"
 #include "common/config_file.h"
+#include "common/console.h"
 #include "common/mydata.h"
 #include "common/sounds.h"
 #include "engine/runtime.h"
@@ -19,10 +20,6 @@ constexpr const char* kStoreUrlEnv = "TUMBRA_STORE_URL";
 constexpr const char* kHomeListener = "goToMenu";
 constexpr const char* kPlayAgainListener = "playAgain";
 constexpr const char* kRateListener = "openStorePage";
-
-void consoleLine(const std::string& line) {
-  std::cout << line << std::endl;
-}
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/config.h"
+#include "common/console.h"
 #include "common/sounds.h"
 #include "engine/tween.h"
 #include "level/actors.h"
@@ -30,10 +31,6 @@ constexpr float kBreakLift = -190;
 // The jump that an effect's end gives while the player is left of this x.
 constexpr float kJumpMaxX = 200;
 constexpr float kJumpSpeed = -300;
-
-void consoleLine(const std::string& line) {
-  std::cout << line << std::endl;
-}
 
 template <class Object>
 std::shared_ptr<Object> named(std::shared_ptr<Object> object, const char* field) {

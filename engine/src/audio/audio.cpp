@@ -22,6 +22,7 @@
 #include <string_view>
 
 #include "audio/audio_host.h"
+#include "console_line.h"
 #include "engine/runtime.h"  // FatalError
 
 namespace engine::detail {
@@ -37,10 +38,7 @@ constexpr int kDeviceChunk = 512;
 constexpr int kDecoderChunk = 256;
 constexpr double kFallbackLengthMs = 1000;
 
-void consoleLine(const std::string& text) {
-  std::fprintf(stdout, "audio: %s\n", text.c_str());
-  std::fflush(stdout);
-}
+constexpr const char* kConsoleSource = "audio";
 
 // Channels SDL_mixer reported finished, in order, filled on the audio thread.
 std::mutex gFinishedMutex;
@@ -280,7 +278,7 @@ class MixerAudio final : public AudioBase {
       used = options.fadeInMs > 0 ? Mix_FadeInChannel(which, c, loops, options.fadeInMs)
                                   : Mix_PlayChannel(which, c, loops);
     } else {
-      consoleLine("no channel " + std::to_string(options.channel) + " for '" + path + "'");
+      consoleLine(kConsoleSource, "no channel " + std::to_string(options.channel) + " for '" + path + "'");
     }
     // A sound cut off by this play has queued its channel inside the call, ahead of this one.
     if (used >= 0) {
@@ -359,7 +357,7 @@ class SilentAudio final : public AudioBase {
       for (int c = reserved_ + 1; c <= kChannels && used == 0; ++c)
         if (!channels_[c - 1].active || channels_[c - 1].endAt <= start) used = c;
     } else {
-      consoleLine("no channel " + std::to_string(options.channel) + " for '" + path + "'");
+      consoleLine(kConsoleSource, "no channel " + std::to_string(options.channel) + " for '" + path + "'");
     }
     recordPlay(path, used, options);
     if (used == 0) {
@@ -440,7 +438,8 @@ class SilentAudio final : public AudioBase {
     const std::string bytes = readAsset(path);
     const double ms = lengthFromHeaders(bytes);
     if (ms > 0) return ms;
-    consoleLine("cannot measure '" + path + "'; taking " + std::to_string(int(kFallbackLengthMs)) + " ms");
+    consoleLine(kConsoleSource,
+                "cannot measure '" + path + "'; taking " + std::to_string(int(kFallbackLengthMs)) + " ms");
     return kFallbackLengthMs;
   }
 
@@ -464,15 +463,16 @@ std::unique_ptr<Audio> createAudio(bool silent, AudioHost host) {
   std::string error;
   if (!silent) {
     if (gMixerBackendLive) {
-      consoleLine("the mixer is in use; this one is silent");
+      consoleLine(kConsoleSource, "the mixer is in use; this one is silent");
     } else if (auto device = MixerDevice::open(false, &error)) {
       return std::make_unique<MixerAudio>(std::move(host), std::move(device));
     } else {
-      consoleLine("no audio device (" + error + "); sounds are silent");
+      consoleLine(kConsoleSource, "no audio device (" + error + "); sounds are silent");
     }
   }
   auto decoder = MixerDevice::open(true, &error);
-  if (!decoder) consoleLine("cannot open a decoder (" + error + "); sound lengths are estimated");
+  if (!decoder)
+    consoleLine(kConsoleSource, "cannot open a decoder (" + error + "); sound lengths are estimated");
   return std::make_unique<SilentAudio>(std::move(host), std::move(decoder));
 }
 

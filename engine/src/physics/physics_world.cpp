@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "console_line.h"
 #include "engine/physics.h"
 #include "physics/physics_hooks.h"
 
@@ -28,10 +29,7 @@ constexpr float kMinHalfSize = 0.5f * b2_linearSlop;
 
 std::size_t gLiveBodies = 0;
 
-void consoleLine(const std::string& text) {
-  std::fprintf(stdout, "physics: %s\n", text.c_str());
-  std::fflush(stdout);
-}
+constexpr const char* kConsoleSource = "physics";
 
 b2BodyType toBox2d(BodyType type) {
   switch (type) {
@@ -157,24 +155,24 @@ class PhysicsWorld::Impl final {
 
   bool addBody(const ObjectPtr& object, const BodyDef& def) {
     if (!object) {
-      consoleLine("a body needs an object");
+      consoleLine(kConsoleSource, "a body needs an object");
       return false;
     }
     if (object->body_) {
-      consoleLine("the object already has a body; a second one is refused");
+      consoleLine(kConsoleSource, "the object already has a body; a second one is refused");
       return false;
     }
     if (object->removed()) {
-      consoleLine("the object has been removed; no body is added");
+      consoleLine(kConsoleSource, "the object has been removed; no body is added");
       return false;
     }
     if (!current_) {
-      consoleLine("the physics world is not started; no body is added");
+      consoleLine(kConsoleSource, "the physics world is not started; no body is added");
       return false;
     }
     b2World& world = current_->world;
     if (world.IsLocked()) {
-      consoleLine("bodies cannot be added inside the physics step");
+      consoleLine(kConsoleSource, "bodies cannot be added inside the physics step");
       return false;
     }
     BoxShape box;
@@ -188,12 +186,12 @@ class PhysicsWorld::Impl final {
     }
     if (!finite(box.halfWidth) || !finite(box.halfHeight) || !finite(box.x) || !finite(box.y) ||
         !finite(box.angle) || box.halfWidth <= 0 || box.halfHeight <= 0) {
-      consoleLine("refused a body of size " + std::to_string(box.halfWidth * 2) + " x " +
-                  std::to_string(box.halfHeight * 2));
+      consoleLine(kConsoleSource, "refused a body of size " + std::to_string(box.halfWidth * 2) + " x " +
+                                      std::to_string(box.halfHeight * 2));
       return false;
     }
     if (!finite(object->x) || !finite(object->y) || !finite(object->rotation)) {
-      consoleLine("refused a body on an object without a valid position");
+      consoleLine(kConsoleSource, "refused a body on an object without a valid position");
       return false;
     }
 
