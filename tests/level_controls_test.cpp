@@ -22,6 +22,7 @@
 #include "level/tags.h"
 #include "shell/backkey.h"
 #include "shell/main.h"
+#include "shell_fixture.h"
 
 namespace {
 
@@ -34,9 +35,8 @@ constexpr const char* kMonsterJump = "audio/jumpMonster.mp3";
 constexpr const char* kFail = "audio/failSound.mp3";
 constexpr const char* kFall = "audio/fallSound.mp3";
 
-struct Pt {
-  float x, y;
-};
+using shelltest::centre;
+using shelltest::Pt;
 
 using ImagePtrOf = game::ImagePtr LevelSceneState::*;
 
@@ -100,11 +100,6 @@ class LevelPlay : public ::testing::Test {
   void key(const std::string& name, const std::string& phase) {
     rt().queueKey(name, phase);
     rt().step();
-  }
-
-  static Pt centre(const engine::DisplayObject& object) {
-    const engine::Bounds b = object.contentBounds();
-    return {(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2};
   }
 
   int played(const std::string& path) {

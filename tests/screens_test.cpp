@@ -36,14 +36,8 @@ constexpr const char* kClick = "audio/touchSound.mp3";
 constexpr const char* kEat = "audio/eat.mp3";
 constexpr const char* kBreak = "audio/breakBlock.mp3";
 
-struct Pt {
-  float x, y;
-};
-
-Pt centre(const engine::DisplayObject& object) {
-  const engine::Bounds b = object.contentBounds();
-  return {(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2};
-}
+using shelltest::centre;
+using shelltest::Pt;
 
 int countOf(const std::string& text, const std::string& needle) {
   int n = 0;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "common/config_file.h"
+#include "engine/display.h"
 #include "engine/runtime.h"
 #include "shell/backkey.h"
 #include "shell/main.h"
@@ -84,6 +85,17 @@ class ShellTest : public ::testing::Test {
   std::filesystem::path dir_;
   std::unique_ptr<engine::Runtime> runtime_;
 };
+
+/// A point in content coordinates, where a test touches.
+struct Pt {
+  float x, y;
+};
+
+/// The centre of `object`'s displayed bounds.
+inline Pt centre(const engine::DisplayObject& object) {
+  const engine::Bounds b = object.contentBounds();
+  return {(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2};
+}
 
 inline constexpr const char* kFirstStartFile =
     R"({"bestScore":0,"currentLevel":1,"levels":[],"musicOn":true,"soundOn":true,"unlockedLevels":1})";
