@@ -1,5 +1,6 @@
 // Saves that cannot happen or that a dying process leaves unfinished: the game runs on, the record stays in
 // memory, and "settings.json" is always an old or a new record, whole.
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -109,7 +110,10 @@ TEST_F(HardeningStorage, AProcessKilledAtAnyMomentOfASaveLeavesAnOldOrANewRecord
     if (child == 0) {
       ::close(ready[0]);
       engine::Runtime runtime(options());
-      ::testing::internal::CaptureStdout();  // the boot's lines are the parent's no concern
+      // The boot's lines are the parent's no concern. Not a capture: that leaves its file in the temporary
+      // folder when the child is killed.
+      const int null = ::open("/dev/null", O_WRONLY);
+      if (null < 0 || ::dup2(null, STDOUT_FILENO) < 0) _exit(4);
       game::bootGame(runtime);
       for (int score = 0;; ++score) {
         game::setSettingInt("bestScore", score);
