@@ -117,6 +117,9 @@ void makeRow(LayoutBuild& build, const LayoutEntry& entry, int row) {
 void loopObject(const engine::ObjectPtr& item) {
   const ObjectTags* t = tagsOf(item.get());
   if (!t) return;
+  // The bob alone places the item: under gravity alone its body would gather speed between two settings and
+  // sink the item a little further every frame.
+  if (engine::Body* body = item->body()) body->setFollowsObject(true);
   engine::TweenDef def;
   def.time = kBobMs;
   def.y = t->itemPos - kBobHeight;

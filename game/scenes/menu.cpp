@@ -142,6 +142,11 @@ void onLocalCollision(const std::shared_ptr<TitleSceneState>& title, const engin
   }
 }
 
+void onPreCollision(const engine::PreCollisionEvent& event) {
+  const ObjectTags* t = tagsOf(event.other);
+  if (event.contact && t && t->name == "item") event.contact->setEnabled(false);
+}
+
 void effectFinished(const std::weak_ptr<TitleSceneState>& title, const engine::SpriteEvent& event) {
   const engine::ObjectPtr sprite = event.target;
   if (!sprite) return;
@@ -172,6 +177,7 @@ bool startGame(const std::shared_ptr<TitleSceneState>& title, const engine::Touc
   if (event.phase != engine::TouchPhase::Ended) return false;
   engine::Runtime& runtime = engine::rt();
   title->player->collision.remove(kMenuCollisionListener);
+  title->player->preCollision.remove(kMenuPreCollisionListener);
   runtime.enterFrame.remove(kMenuFrameListener);
   runtime.ads().hide("banner");
   title->playButtonClicked = true;
@@ -290,6 +296,10 @@ void Menu::show(engine::Phase phase) {
     if (auto s = ref.lock()) onLocalCollision(s, e);
     return false;
   });
+  state_->player->preCollision.add(kMenuPreCollisionListener, [](const engine::PreCollisionEvent& e) {
+    onPreCollision(e);
+    return false;
+  });
   engine::rt().enterFrame.add(kMenuFrameListener, [ref](const engine::FrameEvent&) {
     if (auto s = ref.lock()) enterFrame(s);
     return false;
@@ -308,6 +318,7 @@ void Menu::hide(engine::Phase phase) {
   }
   if (state_) {
     state_->player->collision.remove(kMenuCollisionListener);
+    state_->player->preCollision.remove(kMenuPreCollisionListener);
     state_->playButton->touch.remove(kMenuPlayListener);
   }
   runtime.enterFrame.remove(kMenuFrameListener);

@@ -58,12 +58,16 @@ class Menu : public engine::Scene {
 /// Listener names, in their registries.
 inline constexpr const char* kMenuFrameListener = "menu.enterFrame";
 inline constexpr const char* kMenuCollisionListener = "onLocalCollision";
+inline constexpr const char* kMenuPreCollisionListener = "onPreCollision";
 inline constexpr const char* kMenuPlayListener = "startGame";
 inline constexpr const char* kEffectListener = "effectFinished";
 
 /// The demonstration's contact rules, on the beginning of a contact only: an item is eaten, the first ground
 /// contact turns the player back, and the big player breaks a brick right of x 90 from above or below.
 void onLocalCollision(const std::shared_ptr<TitleSceneState>& title, const engine::CollisionEvent& event);
+/// The player's pre-contact decision: its contacts with items are not solid. The contact rules eat the item
+/// after the step, so a solid contact would first have braked the runner against it.
+void onPreCollision(const engine::PreCollisionEvent& event);
 /// An effect sprite's events: its end removes it and, left of x 200, makes the player jump. Once play has
 /// been pressed, any event removes the sprite that sent it. With the title screen gone, the sprite still
 /// goes.

@@ -48,6 +48,11 @@ class Body {
   virtual bool isFixedRotation() const = 0;
   virtual void setSensor(bool sensor) = 0;
   virtual bool isSensor() const = 0;
+  /// For a body whose position the game sets on every frame (a tween): before each step the body is put where
+  /// the object is, at rest, and the step's own motion is not written back to the object, so no speed builds
+  /// up between two settings. Its contacts are still reported.
+  virtual void setFollowsObject(bool follows) = 0;
+  virtual bool followsObject() const = 0;
   virtual float density() const = 0;
   virtual float friction() const = 0;
   virtual float bounce() const = 0;

@@ -104,6 +104,8 @@ class BodyImpl final : public Body {
   }
   void setSensor(bool sensor) override { fixture_->SetSensor(sensor); }
   bool isSensor() const override { return fixture_->IsSensor(); }
+  void setFollowsObject(bool follows) override { follows_ = follows; }
+  bool followsObject() const override { return follows_; }
   float density() const override { return density_; }
   float friction() const override { return friction_; }
   float bounce() const override { return bounce_; }
@@ -124,6 +126,7 @@ class BodyImpl final : public Body {
   b2Fixture* fixture_ = nullptr;
   float lastX_ = 0, lastY_ = 0, lastRotation_ = 0;  // what the world last wrote to the object
   bool pendingDestroy_ = false;
+  bool follows_ = false;
   int pendingFixedRotation_ = -1;  // asked for while the world was locked
 };
 
@@ -341,7 +344,13 @@ class PhysicsWorld::Impl final {
       b.pendingFixedRotation_ = -1;
     }
     DisplayObject& o = *b.raw_;
-    if (o.x == b.lastX_ && o.y == b.lastY_ && o.rotation == b.lastRotation_) return;
+    if (b.follows_) {
+      // Put back where the object is, at rest: gravity acts on it within one step only.
+      b.body_->SetLinearVelocity(b2Vec2(0, 0));
+      b.body_->SetAngularVelocity(0);
+    } else if (o.x == b.lastX_ && o.y == b.lastY_ && o.rotation == b.lastRotation_) {
+      return;
+    }
     if (!finite(o.x) || !finite(o.y) || !finite(o.rotation)) return;
     b.body_->SetTransform(b2Vec2(o.x / kUnitsPerMetre, o.y / kUnitsPerMetre), o.rotation / kDegreesPerRadian);
     b.body_->SetAwake(true);
@@ -351,7 +360,7 @@ class PhysicsWorld::Impl final {
   }
 
   static void writeBack(BodyImpl& b) {
-    if (b.type_ == BodyType::Static || b.object_.expired()) return;
+    if (b.type_ == BodyType::Static || b.follows_ || b.object_.expired()) return;
     DisplayObject& o = *b.raw_;
     const b2Vec2& p = b.body_->GetPosition();
     o.x = b.lastX_ = p.x * kUnitsPerMetre;
