@@ -4,6 +4,7 @@
 // what happened.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -18,9 +19,15 @@ using replay::End;
 
 const fs::path kReplays = fs::path(TUMBRA_SOURCE_DIR) / "replays";
 
-/// Levels that no replay wins on a class, with the reason; docs/replays.md gives the same list.
+/// A class's screen shape by the folder of its replays: "" for the default device, "class1", "class4wide"...
+std::string shapeName(const replay::DeviceProfile& profile) {
+  return *profile.folder ? profile.folder : "class" + std::to_string(profile.classId);
+}
+
+/// Levels that no replay wins on a screen shape, with the reason; docs/replays.md gives the same list.
 struct Unwon {
-  int classId, level;
+  const char* shape;
+  int level;
   const char* reason;
 };
 const char* const kStartsInBricks =
@@ -34,9 +41,18 @@ const char* const kMonstersOnTheBridge =
     "half "
     "as fast, the player never gets past the two monsters on the bridge; not shown to be unwinnable";
 const std::vector<Unwon> kUnwon = {
-    {1, 4, kMonstersOnTheBridge}, {1, 15, kStartsInBricks}, {3, 15, kStartsInBricks},
-    {1, 16, kMonsterOnStart},     {3, 16, kMonsterOnStart},
+    {"class1", 4, kMonstersOnTheBridge}, {"class1", 15, kStartsInBricks}, {"class3", 15, kStartsInBricks},
+    {"class1", 16, kMonsterOnStart},     {"class3", 16, kMonsterOnStart},
 };
+
+/// Replays that jump in mid-air: the grounded count left raised by a support whose end the one-way rule did
+/// not count lets the player jump while it touches nothing. docs/replays.md gives the same list; every other
+/// replay jumps only from a support.
+struct MidAir {
+  const char* shape;
+  int level;
+};
+const std::vector<MidAir> kMidAirJumps = {};
 
 fs::path levelReplay(const replay::DeviceProfile& profile, int level) {
   const std::string name = (level < 10 ? "level0" : "level") + std::to_string(level) + ".txt";
@@ -50,21 +66,22 @@ std::int64_t limitFor(const replay::ReplayFile& file, int fps) {
 }
 
 struct LevelCase {
-  int classId;
+  const replay::DeviceProfile* profile;
   int level;
   friend void PrintTo(const LevelCase& c, std::ostream* os) {
-    *os << "level " << c.level << " on class " << c.classId;
+    *os << "level " << c.level << " on " << replay::optionsLine(*c.profile);
   }
 };
 
-std::vector<LevelCase> casesOf(int classId) {
+/// Every level on the profile of class `classId` (and of that screen, where the class has more than one).
+std::vector<LevelCase> casesOf(int classId, int width = 0, int height = 0) {
   std::vector<LevelCase> cases;
-  for (int n = 1; n <= 20; ++n) cases.push_back({classId, n});
+  for (int n = 1; n <= 20; ++n) cases.push_back({replay::deviceProfile(classId, width, height), n});
   return cases;
 }
 
 std::string caseName(const ::testing::TestParamInfo<LevelCase>& info) {
-  return "class" + std::to_string(info.param.classId) + "_level" + (info.param.level < 10 ? "0" : "") +
+  return shapeName(*info.param.profile) + "_level" + (info.param.level < 10 ? "0" : "") +
          std::to_string(info.param.level);
 }
 
@@ -73,21 +90,24 @@ class LevelReplay : public ::testing::TestWithParam<LevelCase> {};
 // From a player who has unlocked every level: the title screen's play button, the level's button in level
 // select, then the arrow keys until the level-complete screen (or the final screen after level 20).
 TEST_P(LevelReplay, WinsTheLevelFromTheTitleScreen) {
-  const auto [classId, n] = GetParam();
-  const replay::DeviceProfile& profile = *replay::deviceProfile(classId);
+  const auto [profilePtr, n] = GetParam();
+  const replay::DeviceProfile& profile = *profilePtr;
+  const std::string shape = shapeName(profile);
   const fs::path path = levelReplay(profile, n);
   if (!fs::exists(path)) {
     for (const Unwon& u : kUnwon)
-      if (u.classId == classId && u.level == n)
-        GTEST_SKIP() << "no replay wins level " << n << ": " << u.reason;
+      if (u.shape == shape && u.level == n) GTEST_SKIP() << "no replay wins level " << n << ": " << u.reason;
     FAIL() << "no replay " << path << ", and the level is not listed as one no replay wins";
   }
   const replay::ReplayFile file = replay::readReplay(path.string());
   ASSERT_TRUE(file.settings) << path << ": starts from a settings file";
   EXPECT_EQ(nlohmann::json::parse(*file.settings).value("unlockedLevels", 0), 20) << path;
+  std::string options;
+  for (const std::string& w : file.options) options += (options.empty() ? "" : " ") + w;
+  EXPECT_EQ(options, replay::optionsLine(profile)) << path << ": runs on the screen of its folder";
 
   std::unique_ptr<replay::Session> s = replay::Session::forReplay(file);
-  EXPECT_EQ(game::deviceClass().id, classId) << path << ": " << replay::optionsLine(profile);
+  EXPECT_EQ(game::deviceClass().id, profile.classId) << path << ": " << replay::optionsLine(profile);
   const replay::RunResult r =
       replay::runReplay(*s, file, replay::resultScreen, limitFor(file, s->rt().metrics().fps));
 
@@ -101,12 +121,18 @@ TEST_P(LevelReplay, WinsTheLevelFromTheTitleScreen) {
       << r.currentLevel << " (" << r.path() << ")";
   EXPECT_EQ(r.scenes, path4) << path << ": entered the level as a player would";
   EXPECT_EQ(r.levels.size(), 1u) << path;
+  const bool listed = std::any_of(kMidAirJumps.begin(), kMidAirJumps.end(),
+                                  [&](const MidAir& m) { return m.shape == shape && m.level == n; });
+  EXPECT_EQ(play.midAirJumps > 0, listed)
+      << path << (listed ? ": listed as jumping in mid-air, but " : ": ") << play.describe();
 }
 
 INSTANTIATE_TEST_SUITE_P(DefaultDevice, LevelReplay, ::testing::ValuesIn(casesOf(4)), caseName);
 INSTANTIATE_TEST_SUITE_P(IPad, LevelReplay, ::testing::ValuesIn(casesOf(1)), caseName);
 INSTANTIATE_TEST_SUITE_P(SmallPhone, LevelReplay, ::testing::ValuesIn(casesOf(3)), caseName);
 INSTANTIATE_TEST_SUITE_P(NarrowScreen, LevelReplay, ::testing::ValuesIn(casesOf(5)), caseName);
+INSTANTIATE_TEST_SUITE_P(TallPhone, LevelReplay, ::testing::ValuesIn(casesOf(2)), caseName);
+INSTANTIATE_TEST_SUITE_P(WideScreen, LevelReplay, ::testing::ValuesIn(casesOf(4, 2160, 1080)), caseName);
 
 // From a first start with no settings file: every level in turn, the level-complete screen's next button
 // between them, to the final screen.
