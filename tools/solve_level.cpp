@@ -992,6 +992,22 @@ int survey(const replay::DeviceProfile& profile) {
     };
     for (const auto& item : level->items->children()) check(*item, game::tagsOf(item.get())->kind);
     check(*level->exit, "exit");
+    // A player built with its middle inside a brick is pushed down into the ground, where it stays for the
+    // whole level (one built overlapping a brick's side is pushed out sideways and plays on).
+    const replay::LevelReport& start = *s.watch().last();
+    if (const engine::Body* body = level->player->body(); body && level->blocks) {
+      const engine::BoxShape box = body->box();
+      const float middle = start.startX + box.x;
+      const float top = start.startY + box.y - box.halfHeight, bottom = start.startY + box.y + box.halfHeight;
+      for (const engine::ObjectPtr& block : level->blocks->children()) {
+        const engine::Bounds b = block->contentBounds();
+        if (middle > b.xMin && middle < b.xMax && top < b.yMax && bottom > b.yMin) {
+          line += " lost as it starts: the player starts inside the brick at " +
+                  std::to_string(int(block->x)) + ", " + std::to_string(int(block->y)) + ";";
+          break;
+        }
+      }
+    }
     if (!line.empty()) out += "  level " + std::to_string(n) + ":" + line + "\n";
     s.rt().scenes().gotoScene("menu");
     s.step();
