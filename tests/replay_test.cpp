@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -215,3 +217,113 @@ INSTANTIATE_TEST_SUITE_P(Defeats, DefeatReplay,
                          });
 
 }  // namespace
+
+// No replay wins level 4 on the tablet class, and none can: the numbers behind the argument in
+// docs/replays.md, measured in the game. The level's three items and its exit lie beyond the two monsters,
+// which stand on a deck that spans the whole width the player can walk; touching a monster loses the level.
+// Passing one means crossing the band where the player's body and the monster's overlap in x, and the
+// player's body must stay above the monster's top (a jump) or below its bottom (while it jumps) for the whole
+// crossing. At the tablet's 30 frames a second the walk is too slow for either.
+TEST(TabletLevelFour, NeitherMonsterCanBePassed) {
+  const replay::DeviceProfile& profile = *replay::deviceProfile(1);
+  engine::RuntimeOptions options;
+  options.device = profile.device;
+  options.screenWidth = profile.width;
+  options.screenHeight = profile.height;
+  replay::Session s(options, replay::allUnlockedSettings());
+  std::vector<std::string> script;
+  std::string why;
+  ASSERT_TRUE(replay::enterLevelThroughMenus(s, 4, script, &why)) << why;
+  const auto level = s.watch().level();
+  ASSERT_TRUE(level && level->monsters);
+  engine::Sprite& player = *level->player;
+  const int fps = s.rt().metrics().fps;
+  ASSERT_EQ(fps, 30);
+
+  // The deck: the platforms and bricks the player starts on, edge to edge across the wrap bounds (the
+  // player's x stays within -22 .. content width + 22, its body 10 more each way).
+  const float deckTop = player.contentBounds().yMax;
+  std::vector<std::pair<float, float>> deck;
+  for (const engine::GroupPtr& group : {level->platforms, level->blocks})
+    for (const engine::ObjectPtr& o : group->children()) {
+      const engine::Bounds b = o->contentBounds();
+      if (std::fabs(b.yMin - deckTop) < 1) deck.push_back({b.xMin, b.xMax});
+    }
+  ASSERT_FALSE(deck.empty());
+  std::sort(deck.begin(), deck.end());
+  const float deckFrom = deck.front().first;
+  float deckTo = deck.front().second;
+  for (const auto& [from, to] : deck) {
+    EXPECT_LE(from, deckTo + 0.5f) << "a gap in the deck from " << deckTo << " to " << from;
+    deckTo = std::max(deckTo, to);
+  }
+  const float cw = s.rt().metrics().cw;
+  EXPECT_LT(deckFrom, -22 - 10);
+  EXPECT_GT(deckTo, cw + 22 + 10);
+
+  std::vector<engine::DisplayObject*> monsters;
+  for (const engine::ObjectPtr& m : level->monsters->children()) monsters.push_back(m.get());
+  ASSERT_EQ(monsters.size(), 2u);
+  const float monsterX[2] = {monsters[0]->x, monsters[1]->x};
+  const float monsterWidth = monsters[0]->body()->box().halfWidth * 2;
+  const float monsterHeight = monsters[0]->contentBounds().yMax - monsters[0]->contentBounds().yMin;
+  const float playerWidth = player.body()->box().halfWidth * 2;
+  const float playerHeight = player.body()->box().halfHeight * 2;
+  // The start lies left of both monsters; the cake lies between them, so that every way to it passes one
+  // (the wrap leads from the start round to the right of the second).
+  ASSERT_LT(player.x, monsterX[0]);
+  const bool itemBetween =
+      std::any_of(level->items->children().begin(), level->items->children().end(),
+                  [&](const auto& item) { return item->x > monsterX[0] && item->x < monsterX[1]; });
+  EXPECT_TRUE(itemBetween) << "no item lies between the monsters";
+
+  // The walk, in units per frame: a few frames to the left, away from the monsters.
+  const float x0 = player.x;
+  s.rt().queueKey("left", "down");
+  s.steps(10);
+  const float walk = (x0 - player.x) / 10;
+  s.rt().queueKey("left", "up");
+  s.step();
+  EXPECT_NEAR(walk * fps, 60, 1) << "half the default device's 120 units a second";
+
+  // A jump from the deck: the frames in which the player's feet are higher than a monster's top.
+  s.steps(5);
+  s.rt().queueKey("up", "down");
+  s.step();
+  s.rt().queueKey("up", "up");
+  int overFrames = 0, airFrames = 0;
+  float highest = 0;
+  for (int i = 0; i < 3 * fps; ++i) {
+    s.step();
+    const float rise = deckTop - player.contentBounds().yMax;
+    if (rise < 0.5f && airFrames > 2) break;
+    ++airFrames;
+    highest = std::max(highest, rise);
+    if (rise > monsterHeight) ++overFrames;
+  }
+  EXPECT_GT(highest, monsterHeight) << "the jump clears a standing monster";
+
+  // A monster's jump (every fourth second): the frames in which its bottom is higher than the player's top.
+  int underFrames = 0, monsterAir = 0;
+  for (int i = 0; i < 6 * fps; ++i) {
+    s.step();
+    const float rise = deckTop - monsters[0]->contentBounds().yMax;
+    if (rise < 0.5f && monsterAir > 2) break;
+    if (rise > 0.5f) ++monsterAir;
+    if (rise > playerHeight) ++underFrames;
+  }
+  EXPECT_GT(underFrames, 0) << "a jumping monster rises higher than the player is tall";
+  EXPECT_EQ(monsters[0]->x, monsterX[0]) << "the monsters jump straight up";
+  EXPECT_EQ(monsters[1]->x, monsterX[1]);
+
+  const float crossing = (playerWidth + monsterWidth) / walk;
+  RecordProperty("crossing_frames", static_cast<int>(crossing));
+  std::cout << "walk " << walk << " units a frame; crossing a monster's band of "
+            << playerWidth + monsterWidth << " units takes " << crossing
+            << " frames; the player's feet are above a monster for " << overFrames << " frames of a "
+            << airFrames << "-frame jump (highest " << highest
+            << "); a jumping monster is above the player for " << underFrames << " frames of " << monsterAir
+            << "\n";
+  EXPECT_GT(crossing, overFrames + 1) << "a jump can carry the player over a monster";
+  EXPECT_GT(crossing, underFrames + 1) << "the player can walk under a jumping monster";
+}
