@@ -54,7 +54,7 @@ struct MidAir {
   const char* shape;
   int level;
 };
-const std::vector<MidAir> kMidAirJumps = {{"class4", 15}, {"class2", 15}};
+const std::vector<MidAir> kMidAirJumps = {{"class4", 15}, {"class2", 15}, {"class1", 17}};
 
 fs::path levelReplay(const replay::DeviceProfile& profile, int level) {
   const std::string name = (level < 10 ? "level0" : "level") + std::to_string(level) + ".txt";
