@@ -56,6 +56,11 @@ struct MidAir {
 };
 const std::vector<MidAir> kMidAirJumps = {{"class4", 15}, {"class2", 15}, {"class1", 17}};
 
+bool listedAsMidAir(const std::string& shape, int level) {
+  return std::any_of(kMidAirJumps.begin(), kMidAirJumps.end(),
+                     [&](const MidAir& m) { return m.shape == shape && m.level == level; });
+}
+
 fs::path levelReplay(const replay::DeviceProfile& profile, int level) {
   const std::string name = (level < 10 ? "level0" : "level") + std::to_string(level) + ".txt";
   return *profile.folder ? kReplays / profile.folder / name : kReplays / name;
@@ -123,8 +128,7 @@ TEST_P(LevelReplay, WinsTheLevelFromTheTitleScreen) {
       << r.currentLevel << " (" << r.path() << ")";
   EXPECT_EQ(r.scenes, path4) << path << ": entered the level as a player would";
   EXPECT_EQ(r.levels.size(), 1u) << path;
-  const bool listed = std::any_of(kMidAirJumps.begin(), kMidAirJumps.end(),
-                                  [&](const MidAir& m) { return m.shape == shape && m.level == n; });
+  const bool listed = listedAsMidAir(shape, n);
   EXPECT_EQ(play.midAirJumps > 0, listed)
       << path << (listed ? ": listed as jumping in mid-air, but " : ": ") << play.describe();
 }
@@ -152,6 +156,7 @@ TEST(WholeGameReplay, PlaysEveryLevelFromAFirstStartToTheFinalScreen) {
   for (int n = 1; n <= 20; ++n) {
     const replay::LevelReport& play = r.levels[n - 1];
     EXPECT_TRUE(play.level == n && play.end == End::Won) << path << ": " << play.describe();
+    EXPECT_EQ(play.midAirJumps > 0, listedAsMidAir("class4", n)) << path << ": " << play.describe();
   }
   EXPECT_EQ(r.scene, "TheEnd") << r.path();
   EXPECT_EQ(r.settings.value("currentLevel", 0), 21) << r.settings.dump();

@@ -788,8 +788,14 @@ std::optional<std::vector<std::string>> solveHere(const Settings& cfg, replay::S
   start.width = cfg.width;
   start.height = cfg.height;
   start.direct = cfg.direct;
-  Search search(cfg, s, start);
-  std::optional<std::vector<int>> actions = search.run();
+  std::optional<std::vector<int>> actions = Search(cfg, s, start).run();
+  if (!actions && !cfg.midAirJumps) {
+    // A win that jumps only from a support is worth the wait; where there is none, take one that does not.
+    std::cerr << "  level " << cfg.level << ": searching again with jumps in mid-air\n";
+    Settings again = cfg;
+    again.midAirJumps = true;
+    actions = Search(again, s, start).run();
+  }
   if (!actions) return std::nullopt;
   std::vector<std::string> lines = keyLines(*actions, start.frame, cfg.segment);
   playLines(s, lines);
