@@ -21,7 +21,7 @@ using replay::End;
 
 const fs::path kReplays = fs::path(TUMBRA_SOURCE_DIR) / "replays";
 
-/// A class's screen shape by the folder of its replays: "" for the default device, "class1", "class4wide"...
+/// A screen shape by the folder of its replays ("class1", "class4wide"...); "class4" for the default device.
 std::string shapeName(const replay::DeviceProfile& profile) {
   return *profile.folder ? profile.folder : "class" + std::to_string(profile.classId);
 }
@@ -39,9 +39,8 @@ const char* const kMonsterOnStart =
     "the monster at vw - 90 = 390 stands where the player starts: "
     "the level is lost on its first frame";
 const char* const kMonstersOnTheBridge =
-    "the solver finds no win in the 40 seconds, not even with a beam of 500 in steps of 6 frames: walking "
-    "half "
-    "as fast, the player never gets past the two monsters on the bridge; not shown to be unwinnable";
+    "the cake lies between the two monsters, and walking half as fast the player can neither jump over one "
+    "nor pass under one as it jumps (TabletLevelFour measures it)";
 const std::vector<Unwon> kUnwon = {
     {"class1", 4, kMonstersOnTheBridge}, {"class1", 15, kStartsInBricks}, {"class3", 15, kStartsInBricks},
     {"class1", 16, kMonsterOnStart},     {"class3", 16, kMonsterOnStart},
