@@ -53,8 +53,7 @@ struct MidAir {
   const char* shape;
   int level;
 };
-const std::vector<MidAir> kMidAirJumps = {
-    {"class4", 15}, {"class4wide", 15}, {"class2", 15}, {"class1", 10}, {"class1", 17}};
+const std::vector<MidAir> kMidAirJumps = {{"class4", 15}, {"class4wide", 15}, {"class2", 15}, {"class1", 10}};
 
 bool listedAsMidAir(const std::string& shape, int level) {
   return std::any_of(kMidAirJumps.begin(), kMidAirJumps.end(),
