@@ -4,7 +4,10 @@
 // what happened.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -18,9 +21,15 @@ using replay::End;
 
 const fs::path kReplays = fs::path(TUMBRA_SOURCE_DIR) / "replays";
 
-/// Levels that no replay wins on a class, with the reason; docs/replays.md gives the same list.
+/// A screen shape by the folder of its replays ("class1", "class4wide"...); "class4" for the default device.
+std::string shapeName(const replay::DeviceProfile& profile) {
+  return *profile.folder ? profile.folder : "class" + std::to_string(profile.classId);
+}
+
+/// Levels that no replay wins on a screen shape, with the reason; docs/replays.md gives the same list.
 struct Unwon {
-  int classId, level;
+  const char* shape;
+  int level;
   const char* reason;
 };
 const char* const kStartsInBricks =
@@ -30,13 +39,26 @@ const char* const kMonsterOnStart =
     "the monster at vw - 90 = 390 stands where the player starts: "
     "the level is lost on its first frame";
 const char* const kMonstersOnTheBridge =
-    "the solver finds no win in the 40 seconds, not even with a beam of 500 in steps of 6 frames: walking "
-    "half "
-    "as fast, the player never gets past the two monsters on the bridge; not shown to be unwinnable";
+    "the cake lies between the two monsters, and walking half as fast the player can neither jump over one "
+    "nor pass under one as it jumps (TabletLevelFour measures it)";
 const std::vector<Unwon> kUnwon = {
-    {1, 4, kMonstersOnTheBridge}, {1, 15, kStartsInBricks}, {3, 15, kStartsInBricks},
-    {1, 16, kMonsterOnStart},     {3, 16, kMonsterOnStart},
+    {"class1", 4, kMonstersOnTheBridge}, {"class1", 15, kStartsInBricks}, {"class3", 15, kStartsInBricks},
+    {"class1", 16, kMonsterOnStart},     {"class3", 16, kMonsterOnStart},
 };
+
+/// Replays that jump in mid-air: the grounded count left raised by a support whose end the one-way rule did
+/// not count lets the player jump while it touches nothing. docs/replays.md gives the same list; every other
+/// replay jumps only from a support.
+struct MidAir {
+  const char* shape;
+  int level;
+};
+const std::vector<MidAir> kMidAirJumps = {{"class4", 15}, {"class4wide", 15}, {"class2", 15}, {"class1", 10}};
+
+bool listedAsMidAir(const std::string& shape, int level) {
+  return std::any_of(kMidAirJumps.begin(), kMidAirJumps.end(),
+                     [&](const MidAir& m) { return m.shape == shape && m.level == level; });
+}
 
 fs::path levelReplay(const replay::DeviceProfile& profile, int level) {
   const std::string name = (level < 10 ? "level0" : "level") + std::to_string(level) + ".txt";
@@ -50,21 +72,22 @@ std::int64_t limitFor(const replay::ReplayFile& file, int fps) {
 }
 
 struct LevelCase {
-  int classId;
+  const replay::DeviceProfile* profile;
   int level;
   friend void PrintTo(const LevelCase& c, std::ostream* os) {
-    *os << "level " << c.level << " on class " << c.classId;
+    *os << "level " << c.level << " on " << replay::optionsLine(*c.profile);
   }
 };
 
-std::vector<LevelCase> casesOf(int classId) {
+/// Every level on the profile of class `classId` (and of that screen, where the class has more than one).
+std::vector<LevelCase> casesOf(int classId, int width = 0, int height = 0) {
   std::vector<LevelCase> cases;
-  for (int n = 1; n <= 20; ++n) cases.push_back({classId, n});
+  for (int n = 1; n <= 20; ++n) cases.push_back({replay::deviceProfile(classId, width, height), n});
   return cases;
 }
 
 std::string caseName(const ::testing::TestParamInfo<LevelCase>& info) {
-  return "class" + std::to_string(info.param.classId) + "_level" + (info.param.level < 10 ? "0" : "") +
+  return shapeName(*info.param.profile) + "_level" + (info.param.level < 10 ? "0" : "") +
          std::to_string(info.param.level);
 }
 
@@ -73,21 +96,24 @@ class LevelReplay : public ::testing::TestWithParam<LevelCase> {};
 // From a player who has unlocked every level: the title screen's play button, the level's button in level
 // select, then the arrow keys until the level-complete screen (or the final screen after level 20).
 TEST_P(LevelReplay, WinsTheLevelFromTheTitleScreen) {
-  const auto [classId, n] = GetParam();
-  const replay::DeviceProfile& profile = *replay::deviceProfile(classId);
+  const auto [profilePtr, n] = GetParam();
+  const replay::DeviceProfile& profile = *profilePtr;
+  const std::string shape = shapeName(profile);
   const fs::path path = levelReplay(profile, n);
   if (!fs::exists(path)) {
     for (const Unwon& u : kUnwon)
-      if (u.classId == classId && u.level == n)
-        GTEST_SKIP() << "no replay wins level " << n << ": " << u.reason;
+      if (u.shape == shape && u.level == n) GTEST_SKIP() << "no replay wins level " << n << ": " << u.reason;
     FAIL() << "no replay " << path << ", and the level is not listed as one no replay wins";
   }
   const replay::ReplayFile file = replay::readReplay(path.string());
   ASSERT_TRUE(file.settings) << path << ": starts from a settings file";
   EXPECT_EQ(nlohmann::json::parse(*file.settings).value("unlockedLevels", 0), 20) << path;
+  std::string options;
+  for (const std::string& w : file.options) options += (options.empty() ? "" : " ") + w;
+  EXPECT_EQ(options, replay::optionsLine(profile)) << path << ": runs on the screen of its folder";
 
   std::unique_ptr<replay::Session> s = replay::Session::forReplay(file);
-  EXPECT_EQ(game::deviceClass().id, classId) << path << ": " << replay::optionsLine(profile);
+  EXPECT_EQ(game::deviceClass().id, profile.classId) << path << ": " << replay::optionsLine(profile);
   const replay::RunResult r =
       replay::runReplay(*s, file, replay::resultScreen, limitFor(file, s->rt().metrics().fps));
 
@@ -101,12 +127,17 @@ TEST_P(LevelReplay, WinsTheLevelFromTheTitleScreen) {
       << r.currentLevel << " (" << r.path() << ")";
   EXPECT_EQ(r.scenes, path4) << path << ": entered the level as a player would";
   EXPECT_EQ(r.levels.size(), 1u) << path;
+  const bool listed = listedAsMidAir(shape, n);
+  EXPECT_EQ(play.midAirJumps > 0, listed)
+      << path << (listed ? ": listed as jumping in mid-air, but " : ": ") << play.describe();
 }
 
 INSTANTIATE_TEST_SUITE_P(DefaultDevice, LevelReplay, ::testing::ValuesIn(casesOf(4)), caseName);
 INSTANTIATE_TEST_SUITE_P(IPad, LevelReplay, ::testing::ValuesIn(casesOf(1)), caseName);
 INSTANTIATE_TEST_SUITE_P(SmallPhone, LevelReplay, ::testing::ValuesIn(casesOf(3)), caseName);
 INSTANTIATE_TEST_SUITE_P(NarrowScreen, LevelReplay, ::testing::ValuesIn(casesOf(5)), caseName);
+INSTANTIATE_TEST_SUITE_P(TallPhone, LevelReplay, ::testing::ValuesIn(casesOf(2)), caseName);
+INSTANTIATE_TEST_SUITE_P(WideScreen, LevelReplay, ::testing::ValuesIn(casesOf(4, 2160, 1080)), caseName);
 
 // From a first start with no settings file: every level in turn, the level-complete screen's next button
 // between them, to the final screen.
@@ -126,6 +157,7 @@ TEST(WholeGameReplay, PlaysEveryLevelFromAFirstStartToTheFinalScreen) {
   for (int n = 1; n <= 20; ++n) {
     const replay::LevelReport& play = r.levels[n - 1];
     EXPECT_TRUE(play.level == n && play.end == End::Won) << path << ": " << play.describe();
+    EXPECT_EQ(play.midAirJumps > 0, listedAsMidAir("class4", n)) << path << ": " << play.describe();
   }
   EXPECT_EQ(r.scene, "TheEnd") << r.path();
   EXPECT_EQ(r.settings.value("currentLevel", 0), 21) << r.settings.dump();
@@ -191,3 +223,113 @@ INSTANTIATE_TEST_SUITE_P(Defeats, DefeatReplay,
                          });
 
 }  // namespace
+
+// No replay wins level 4 on the tablet class, and none can: the numbers behind the argument in
+// docs/replays.md, measured in the game. The level's three items and its exit lie beyond the two monsters,
+// which stand on a deck that spans the whole width the player can walk; touching a monster loses the level.
+// Passing one means crossing the band where the player's body and the monster's overlap in x, and the
+// player's body must stay above the monster's top (a jump) or below its bottom (while it jumps) for the whole
+// crossing. At the tablet's 30 frames a second the walk is too slow for either.
+TEST(TabletLevelFour, NeitherMonsterCanBePassed) {
+  const replay::DeviceProfile& profile = *replay::deviceProfile(1);
+  engine::RuntimeOptions options;
+  options.device = profile.device;
+  options.screenWidth = profile.width;
+  options.screenHeight = profile.height;
+  replay::Session s(options, replay::allUnlockedSettings());
+  std::vector<std::string> script;
+  std::string why;
+  ASSERT_TRUE(replay::enterLevelThroughMenus(s, 4, script, &why)) << why;
+  const auto level = s.watch().level();
+  ASSERT_TRUE(level && level->monsters);
+  engine::Sprite& player = *level->player;
+  const int fps = s.rt().metrics().fps;
+  ASSERT_EQ(fps, 30);
+
+  // The deck: the platforms and bricks the player starts on, edge to edge across the wrap bounds (the
+  // player's x stays within -22 .. content width + 22, its body 10 more each way).
+  const float deckTop = player.contentBounds().yMax;
+  std::vector<std::pair<float, float>> deck;
+  for (const engine::GroupPtr& group : {level->platforms, level->blocks})
+    for (const engine::ObjectPtr& o : group->children()) {
+      const engine::Bounds b = o->contentBounds();
+      if (std::fabs(b.yMin - deckTop) < 1) deck.push_back({b.xMin, b.xMax});
+    }
+  ASSERT_FALSE(deck.empty());
+  std::sort(deck.begin(), deck.end());
+  const float deckFrom = deck.front().first;
+  float deckTo = deck.front().second;
+  for (const auto& [from, to] : deck) {
+    EXPECT_LE(from, deckTo + 0.5f) << "a gap in the deck from " << deckTo << " to " << from;
+    deckTo = std::max(deckTo, to);
+  }
+  const float cw = s.rt().metrics().cw;
+  EXPECT_LT(deckFrom, -22 - 10);
+  EXPECT_GT(deckTo, cw + 22 + 10);
+
+  std::vector<engine::DisplayObject*> monsters;
+  for (const engine::ObjectPtr& m : level->monsters->children()) monsters.push_back(m.get());
+  ASSERT_EQ(monsters.size(), 2u);
+  const float monsterX[2] = {monsters[0]->x, monsters[1]->x};
+  const float monsterWidth = monsters[0]->body()->box().halfWidth * 2;
+  const float monsterHeight = monsters[0]->contentBounds().yMax - monsters[0]->contentBounds().yMin;
+  const float playerWidth = player.body()->box().halfWidth * 2;
+  const float playerHeight = player.body()->box().halfHeight * 2;
+  // The start lies left of both monsters; the cake lies between them, so that every way to it passes one
+  // (the wrap leads from the start round to the right of the second).
+  ASSERT_LT(player.x, monsterX[0]);
+  const bool itemBetween =
+      std::any_of(level->items->children().begin(), level->items->children().end(),
+                  [&](const auto& item) { return item->x > monsterX[0] && item->x < monsterX[1]; });
+  EXPECT_TRUE(itemBetween) << "no item lies between the monsters";
+
+  // The walk, in units per frame: a few frames to the left, away from the monsters.
+  const float x0 = player.x;
+  s.rt().queueKey("left", "down");
+  s.steps(10);
+  const float walk = (x0 - player.x) / 10;
+  s.rt().queueKey("left", "up");
+  s.step();
+  EXPECT_NEAR(walk * fps, 60, 1) << "half the default device's 120 units a second";
+
+  // A jump from the deck: the frames in which the player's feet are higher than a monster's top.
+  s.steps(5);
+  s.rt().queueKey("up", "down");
+  s.step();
+  s.rt().queueKey("up", "up");
+  int overFrames = 0, airFrames = 0;
+  float highest = 0;
+  for (int i = 0; i < 3 * fps; ++i) {
+    s.step();
+    const float rise = deckTop - player.contentBounds().yMax;
+    if (rise < 0.5f && airFrames > 2) break;
+    ++airFrames;
+    highest = std::max(highest, rise);
+    if (rise > monsterHeight) ++overFrames;
+  }
+  EXPECT_GT(highest, monsterHeight) << "the jump clears a standing monster";
+
+  // A monster's jump (every fourth second): the frames in which its bottom is higher than the player's top.
+  int underFrames = 0, monsterAir = 0;
+  for (int i = 0; i < 6 * fps; ++i) {
+    s.step();
+    const float rise = deckTop - monsters[0]->contentBounds().yMax;
+    if (rise < 0.5f && monsterAir > 2) break;
+    if (rise > 0.5f) ++monsterAir;
+    if (rise > playerHeight) ++underFrames;
+  }
+  EXPECT_GT(underFrames, 0) << "a jumping monster rises higher than the player is tall";
+  EXPECT_EQ(monsters[0]->x, monsterX[0]) << "the monsters jump straight up";
+  EXPECT_EQ(monsters[1]->x, monsterX[1]);
+
+  const float crossing = (playerWidth + monsterWidth) / walk;
+  RecordProperty("crossing_frames", static_cast<int>(crossing));
+  std::cout << "walk " << walk << " units a frame; crossing a monster's band of "
+            << playerWidth + monsterWidth << " units takes " << crossing
+            << " frames; the player's feet are above a monster for " << overFrames << " frames of a "
+            << airFrames << "-frame jump (highest " << highest
+            << "); a jumping monster is above the player for " << underFrames << " frames of " << monsterAir
+            << "\n";
+  EXPECT_GT(crossing, overFrames + 1) << "a jump can carry the player over a monster";
+  EXPECT_GT(crossing, underFrames + 1) << "the player can walk under a jumping monster";
+}

@@ -46,13 +46,18 @@ inline const std::vector<DeviceProfile>& deviceProfiles() {
       {1, "iPad", 1024, 768, "class1"},
       {3, "iPhone", 960, 640, "class3"},
       {5, "", 1024, 640, "class5"},
+      {2, "iPhone", 1136, 640, "class2"},
+      // The shape of most phones sold now and of wide monitors: 70 units more visible width than the default.
+      {4, "", 2160, 1080, "class4wide"},
   };
   return profiles;
 }
 
-inline const DeviceProfile* deviceProfile(int classId) {
+/// The profile of a class: its first one, or the one of the screen `width` x `height` (a class may hold
+/// screens of more than one shape).
+inline const DeviceProfile* deviceProfile(int classId, int width = 0, int height = 0) {
   for (const DeviceProfile& s : deviceProfiles())
-    if (s.classId == classId) return &s;
+    if (s.classId == classId && (width == 0 || (s.width == width && s.height == height))) return &s;
   return nullptr;
 }
 
@@ -133,6 +138,10 @@ struct LevelReport {
   int itemsAtStart = 0;
   float startX = 0, startY = 0;  ///< the player's feet as the level was built
   bool exitLit = false;
+  /// Jumps made while the player touched no ground, platform, block or wall: the grounded count was left
+  /// raised by a support whose end the one-way rule did not count. The first one's frame.
+  int midAirJumps = 0;
+  std::int64_t firstMidAirJump = 0;
 
   /// One line, e.g. "level 7: touched an enemy (snake) at 310, 240 at frame 900; 2 items left".
   std::string describe() const {
@@ -164,6 +173,9 @@ struct LevelReport {
     }
     out += "; " + std::to_string(itemsLeft) + (itemsLeft == 1 ? " item left" : " items left");
     if (itemsLeft == 0 && end != End::Won) out += exitLit ? ", exit lit" : ", exit not lit";
+    if (midAirJumps > 0)
+      out += "; " + std::to_string(midAirJumps) + (midAirJumps == 1 ? " jump" : " jumps") +
+             " in mid-air, the first at frame " + std::to_string(firstMidAirJump);
     return out;
   }
 };
@@ -208,6 +220,18 @@ class LevelWatch {
       r.enemyY = enemy_->y;
       r.enemyKind = enemy_->kind;
     }
+    // The jump came before this frame's physics step, so it is judged by the contacts the last frame left.
+    if (played("audio/jump.mp3") && !supportedBefore_ && ++r.midAirJumps == 1) r.firstMidAirJump = r.frame;
+    supportedBefore_ = touchesSupport();
+  }
+
+  /// Whether the player touches a ground, a platform, a block or a wall now.
+  bool touchesSupport() const {
+    return std::any_of(supports_->begin(), supports_->end(),
+                       [](const std::weak_ptr<engine::DisplayObject>& o) {
+                         const auto held = o.lock();
+                         return held && !held->removed();
+                       });
   }
 
   const std::vector<LevelReport>& reports() const { return reports_; }
@@ -233,22 +257,39 @@ class LevelWatch {
       r.startY = r.y = state->player->y;
     }
     reports_.push_back(r);
-    // The last enemy the player touched, for the report; the rules do the rest.
+    supports_->clear();
+    supportedBefore_ = false;
+    // The last enemy the player touched, for the report, and the supports it touches; the rules do the rest.
     if (state->player)
-      state->player->collision.add("replay.watch", [enemy = enemy_](const engine::CollisionEvent& e) {
-        const game::ObjectTags* t = e.other ? game::tagsOf(e.other.get()) : nullptr;
-        if (e.phase == engine::ContactPhase::Began && t && t->type == "enemy") {
-          enemy->x = e.other->x;
-          enemy->y = e.other->y;
-          enemy->kind = t->kind;
-        }
-        return false;
-      });
+      state->player->collision.add(
+          "replay.watch", [enemy = enemy_, supports = supports_](const engine::CollisionEvent& e) {
+            const game::ObjectTags* t = e.other ? game::tagsOf(e.other.get()) : nullptr;
+            if (!t) return false;
+            if (e.phase == engine::ContactPhase::Began && t->type == "enemy") {
+              enemy->x = e.other->x;
+              enemy->y = e.other->y;
+              enemy->kind = t->kind;
+            }
+            if (t->isGround || t->type == "block" || t->type == "wall") {
+              if (e.phase == engine::ContactPhase::Began) {
+                supports->push_back(e.other);
+              } else {
+                auto same = std::find_if(supports->begin(), supports->end(),
+                                         [&](const auto& o) { return o.lock() == e.other; });
+                if (same != supports->end()) supports->erase(same);
+              }
+            }
+            return false;
+          });
   }
 
   const game::LevelSceneState* seen_ = nullptr;
   std::weak_ptr<game::LevelSceneState> current_;
   std::shared_ptr<EnemyContact> enemy_ = std::make_shared<EnemyContact>();
+  /// The supports in contact with the player: one entry per contact begun and not yet ended.
+  std::shared_ptr<std::vector<std::weak_ptr<engine::DisplayObject>>> supports_ =
+      std::make_shared<std::vector<std::weak_ptr<engine::DisplayObject>>>();
+  bool supportedBefore_ = false;
   std::vector<LevelReport> reports_;
   std::size_t soundsSeen_ = 0;  // plays numbered as Audio::playCount counts
 };

@@ -8,7 +8,8 @@
 // position cell, with room for other orders of eating. Copies that fall, touch an enemy or run out of time
 // are dropped; the first to reach the exit gives the replay.
 //
-// Usage: solve_level --level N [--class 4|1|3|5] [--out FILE] [--beam K] [--segment FRAMES] [--jobs N]
+// Usage: solve_level --level N [--class 4|1|2|3|5] [--screen WxH] [--out FILE] [--beam K] [--segment FRAMES]
+//                    [--jobs N]
 //        solve_level --whole-game [--out FILE] ...
 // See docs/replays.md.
 #include <fcntl.h>
@@ -81,6 +82,7 @@ struct Snapshot {
   std::int64_t frame = 0;
   float x = 0, y = 0, vy = 0;
   int grounded = 0;
+  bool supported = false;  ///< touching a ground, platform, block or wall
   int big = 0, small = 0, exitLit = 0, itemsLeft = 0;
   std::uint64_t eaten = 0;  ///< a bit per item of the level as built, set once eaten
 };
@@ -110,6 +112,7 @@ Snapshot snapshotOf(replay::Session& s) {
   snap.y = level->player->y;
   if (engine::Body* b = level->player->body()) snap.vy = b->linearVelocity().second;
   snap.grounded = game::tagsOf(level->player.get())->grounded;
+  snap.supported = s.watch().touchesSupport();
   snap.big = level->playerBig;
   snap.small = level->playerSmall;
   snap.exitLit = level->exitCreated;
@@ -199,8 +202,12 @@ void reportLost(Slot& slot) {
     const int listStart = me.listStart, listCount = me.listCount;
     const bool stay = me.stay;
     std::vector<int> childSlots(gShared->forkList() + listStart, gShared->forkList() + listStart + listCount);
+    // A copy that ends after this plays its last child itself: one fork fewer, and one link fewer in the
+    // chain of copies, which makes every later fork slower.
+    const bool becomeLast = !stay && !childSlots.empty();
+    const std::size_t forks = childSlots.size() - (becomeLast ? 1 : 0);
     bool forked = false;
-    for (std::size_t i = 0; i < childSlots.size() && !forked; ++i) {
+    for (std::size_t i = 0; i < forks && !forked; ++i) {
       const int childSlot = childSlots[i];
       const pid_t pid = fork();
       if (pid < 0) {
@@ -210,6 +217,11 @@ void reportLost(Slot& slot) {
         slot = childSlot;
         forked = true;
       }
+    }
+    if (!forked && becomeLast) {
+      me.busy.store(0);
+      slot = childSlots.back();
+      forked = true;
     }
     if (forked) {
       Slot& child = gShared->slots[slot];
@@ -239,17 +251,19 @@ struct Node {
 struct Settings {
   int level = 1;
   int classId = 4;
+  int width = 0, height = 0;  ///< --screen; 0 for the class's first profile
   int beam = 400;
   int segment = 8;
   int jobs = 0;
   int cell = 16;
-  int reroot = 24;           ///< steps between fresh copies from the root (long fork chains get slow)
+  int reroot = 6;            ///< steps between fresh copies from the root (long fork chains get slow)
   double otherOrders = 0.4;  ///< share of the beam kept for states that ate other sets of items
   std::string out;
   bool wholeGame = false;
   bool survey = false;  ///< list what lies out of the player's reach on the class, then end
   bool direct = false;  ///< enter the level straight, not through the screens (for work on the levels)
   bool verbose = false;
+  bool midAirJumps = false;  ///< also jump where only a count left raised allows it
 };
 
 struct Target {
@@ -259,6 +273,7 @@ struct Target {
 /// How to bring a fresh process to the state the search starts from: the same device, settings and inputs.
 struct Start {
   int classId = 4;
+  int width = 0, height = 0;
   std::optional<std::string> settings;
   int level = 1;
   bool direct = false;
@@ -267,6 +282,14 @@ struct Start {
 };
 
 engine::RuntimeOptions optionsFor(const replay::DeviceProfile& profile);
+
+/// "WxH"; "0x0" stands for the class's first profile.
+std::string screenOf(int width, int height) {
+  return std::to_string(width) + "x" + std::to_string(height);
+}
+bool parseScreen(const std::string& text, int& width, int& height) {
+  return std::sscanf(text.c_str(), "%dx%d", &width, &height) == 2;
+}
 bool enterDirect(replay::Session& s, int n);
 
 /// Collects the level's items in their order as built, the same in every process.
@@ -548,7 +571,8 @@ class Search {
                                        "--class",          std::to_string(start_.classId),
                                        "--level",          std::to_string(start_.level),
                                        "--start",          std::to_string(start_.frame),
-                                       "--segment",        std::to_string(cfg_.segment)};
+                                       "--segment",        std::to_string(cfg_.segment),
+                                       "--screen",         screenOf(start_.width, start_.height)};
       if (start_.direct)
         args.push_back("--direct");
       else
@@ -599,7 +623,10 @@ class Search {
       for (std::size_t b = start; b < end; ++b) {
         const Candidate& parent = beam[b];
         // A copy: the history grows below.
-        const bool standing = history_[parent.node].snap.grounded > 0;
+        // A count left raised by a support whose end was not counted lets the player jump in mid-air; the
+        // search takes such jumps only when asked to.
+        const Snapshot& at = history_[parent.node].snap;
+        const bool standing = at.grounded > 0 && (at.supported || cfg_.midAirJumps);
         std::vector<int> slots;
         for (int id = 0; id < kActionCount; ++id) {
           if (actionOf(id).jump && !standing) continue;  // the jump would do nothing
@@ -758,9 +785,17 @@ std::optional<std::vector<std::string>> solveHere(const Settings& cfg, replay::S
   start.frame = s.frame();
   start.level = cfg.level;
   start.classId = cfg.classId;
+  start.width = cfg.width;
+  start.height = cfg.height;
   start.direct = cfg.direct;
-  Search search(cfg, s, start);
-  std::optional<std::vector<int>> actions = search.run();
+  std::optional<std::vector<int>> actions = Search(cfg, s, start).run();
+  if (!actions && !cfg.midAirJumps) {
+    // A win that jumps only from a support is worth the wait; where there is none, take one that does not.
+    std::cerr << "  level " << cfg.level << ": searching again with jumps in mid-air\n";
+    Settings again = cfg;
+    again.midAirJumps = true;
+    actions = Search(again, s, start).run();
+  }
   if (!actions) return std::nullopt;
   std::vector<std::string> lines = keyLines(*actions, start.frame, cfg.segment);
   playLines(s, lines);
@@ -813,7 +848,7 @@ int solveOne(const Settings& cfg, const replay::DeviceProfile& profile) {
     std::cerr << "\n";
     return 3;
   }
-  std::cerr << "solve_level: level " << cfg.level << " won at frame " << r.levels.back().frame << "\n";
+  std::cerr << "solve_level: " << r.levels.back().describe() << "\n";
   return writeOut(cfg, text) ? 0 : 2;
 }
 
@@ -895,6 +930,8 @@ int workerMain(int argc, char** argv) {
       start.frame = std::stoll(next());
     else if (a == "--segment")
       gSegment = std::stoi(next());
+    else if (a == "--screen")
+      parseScreen(next(), start.width, start.height);
     else if (a == "--direct")
       start.direct = true;
     else if (a == "--prefix")
@@ -908,7 +945,7 @@ int workerMain(int argc, char** argv) {
   if (mem == MAP_FAILED) return 2;
   gShared = static_cast<Shared*>(mem);
   Slot& me = gShared->slots[slot];
-  const replay::DeviceProfile* profile = replay::deviceProfile(start.classId);
+  const replay::DeviceProfile* profile = replay::deviceProfile(start.classId, start.width, start.height);
   try {
     engine::RuntimeOptions options = optionsFor(*profile);
     options.inputScript = prefix;
@@ -961,6 +998,22 @@ int survey(const replay::DeviceProfile& profile) {
     };
     for (const auto& item : level->items->children()) check(*item, game::tagsOf(item.get())->kind);
     check(*level->exit, "exit");
+    // A player built with its middle inside a brick is pushed down into the ground, where it stays for the
+    // whole level (one built overlapping a brick's side is pushed out sideways and plays on).
+    const replay::LevelReport& start = *s.watch().last();
+    if (const engine::Body* body = level->player->body(); body && level->blocks) {
+      const engine::BoxShape box = body->box();
+      const float middle = start.startX + box.x;
+      const float top = start.startY + box.y - box.halfHeight, bottom = start.startY + box.y + box.halfHeight;
+      for (const engine::ObjectPtr& block : level->blocks->children()) {
+        const engine::Bounds b = block->contentBounds();
+        if (middle > b.xMin && middle < b.xMax && top < b.yMax && bottom > b.yMin) {
+          line += " lost as it starts: the player starts inside the brick at " +
+                  std::to_string(int(block->x)) + ", " + std::to_string(int(block->y)) + ";";
+          break;
+        }
+      }
+    }
     if (!line.empty()) out += "  level " + std::to_string(n) + ":" + line + "\n";
     s.rt().scenes().gotoScene("menu");
     s.step();
@@ -970,11 +1023,12 @@ int survey(const replay::DeviceProfile& profile) {
 
 int usage() {
   std::cerr
-      << "usage: solve_level --level N [--class 4|1|3|5] [--out FILE] [--beam K] [--segment FRAMES]\n"
-         "                   [--cell UNITS] [--other-orders SHARE] [--reroot STEPS] [--jobs N] [--direct]\n"
-         "                   [--verbose]\n"
+      << "usage: solve_level --level N [--class 4|1|2|3|5] [--screen WxH] [--out FILE] [--beam K]\n"
+         "                   [--segment FRAMES] [--cell UNITS] [--other-orders SHARE] [--reroot STEPS]\n"
+         "                   [--jobs N] [--direct] [--mid-air-jumps] [--verbose]\n"
          "       solve_level --whole-game [--out FILE] ...\n"
-         "       solve_level --survey [--class 4|1|3|5]\n";
+         "       solve_level --survey [--class 4|1|2|3|5] [--screen WxH]\n"
+         "  --screen picks among a class's screen shapes (class 4: 1136x640 or 2160x1080)\n";
   return 2;
 }
 
@@ -1001,7 +1055,9 @@ int main(int argc, char** argv) {
       cfg.level = std::stoi(value());
     else if (a == "--class")
       cfg.classId = std::stoi(value());
-    else if (a == "--out")
+    else if (a == "--screen") {
+      if (!parseScreen(value(), cfg.width, cfg.height)) return usage();
+    } else if (a == "--out")
       cfg.out = value();
     else if (a == "--beam")
       cfg.beam = std::stoi(value());
@@ -1023,10 +1079,12 @@ int main(int argc, char** argv) {
       cfg.direct = true;
     else if (a == "--verbose")
       cfg.verbose = true;
+    else if (a == "--mid-air-jumps")
+      cfg.midAirJumps = true;
     else
       return usage();
   }
-  const replay::DeviceProfile* profile = replay::deviceProfile(cfg.classId);
+  const replay::DeviceProfile* profile = replay::deviceProfile(cfg.classId, cfg.width, cfg.height);
   if (!profile || cfg.level < 1 || cfg.level > 20 || cfg.beam < 1 || cfg.segment < 2) return usage();
 
   // Copies end by themselves; nobody waits for them. Orphans come back to this process, not to init.
