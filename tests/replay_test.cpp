@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "common/config.h"
 #include "replay_harness.h"
-#include "shell/config.h"
 
 namespace {
 

@@ -22,12 +22,12 @@
 #include <string>
 #include <vector>
 
+#include "common/mydata.h"
+#include "common/sounds.h"
 #include "engine/runtime.h"
 #include "level/level_scene.h"
 #include "level/tags.h"
 #include "shell/main.h"
-#include "shell/mydata.h"
-#include "shell/sounds.h"
 
 namespace replay {
 
