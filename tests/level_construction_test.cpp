@@ -21,6 +21,7 @@
 #include "level/level_scene.h"
 #include "level/make_layout_object.h"
 #include "level/tags.h"
+#include "level_counts.h"
 #include "levels/level_definition.h"
 
 namespace game {
@@ -161,40 +162,9 @@ const char* const kKindNames[] = {"ground", "platform", "block",  "wall",  "icec
 // ---------------------------------------------------------------------------------------------------------------
 // What every level holds, by kind and by group, as the layout tables count it.
 
-constexpr int kNone = -1;  // the level makes no such group
-
-struct LevelCounts {
-  int level;
-  std::array<int, 16> kinds;  // in the order of kKindNames
-  std::array<int, 6> groups;  // scene, platforms, blocks, items, monsters, snakes
-  int parked;
-};
-
-// clang-format off
-const LevelCounts kCounts[] = {
-    //      gr pl  bl wa ic ca ju mo sn sp tr pa sa si ba hi      sc pl  bl it mo     sn     parked
-    {1,  {1, 3,  1, 0, 2, 0, 1, 0, 0, 0, 1, 1, 3, 1, 2, 2}, {10, 4,  1, 3, kNone, kNone}, 1},
-    {2,  {0, 4,  3, 0, 2, 1, 0, 0, 0, 0, 1, 3, 4, 1, 2, 1}, {12, 4,  3, 3, kNone, kNone}, 0},
-    {3,  {1, 2,  7, 2, 1, 1, 1, 0, 0, 0, 0, 1, 3, 0, 2, 2}, {10, 3,  7, 3, kNone, kNone}, 0},
-    {4,  {1, 2,  5, 0, 2, 1, 0, 2, 0, 0, 0, 1, 4, 1, 2, 1}, {9,  3,  5, 3, 2,     kNone}, 0},
-    {5,  {0, 5,  0, 0, 2, 1, 1, 1, 0, 0, 1, 1, 2, 1, 1, 0}, {6,  5,  0, 4, 1,     kNone}, 1},
-    {6,  {0, 4,  3, 0, 2, 1, 1, 1, 1, 0, 1, 1, 2, 1, 2, 0}, {7,  4,  3, 4, 1,     1},     2},
-    {7,  {0, 4,  8, 0, 2, 2, 2, 1, 0, 0, 0, 1, 2, 1, 1, 0}, {5,  4,  8, 6, 1,     kNone}, 2},
-    {8,  {1, 3,  6, 0, 2, 1, 1, 1, 2, 0, 0, 2, 2, 1, 2, 0}, {7,  4,  6, 4, 1,     2},     2},
-    {9,  {0, 5,  4, 0, 2, 2, 1, 1, 1, 0, 0, 2, 3, 1, 1, 0}, {7,  5,  4, 5, 1,     1},     1},
-    {10, {0, 2,  9, 0, 1, 1, 1, 1, 1, 0, 0, 3, 3, 1, 1, 0}, {8,  2,  9, 3, 1,     1},     2},
-    {11, {1, 3,  6, 0, 3, 1, 1, 1, 1, 0, 0, 2, 2, 1, 1, 0}, {6,  4,  6, 5, 1,     1},     2},
-    {12, {1, 3,  2, 0, 2, 1, 1, 1, 1, 6, 0, 1, 1, 1, 2, 0}, {5,  4,  2, 4, 7,     1},     2},
-    {13, {1, 2,  7, 0, 3, 1, 1, 1, 1, 2, 1, 1, 2, 1, 2, 0}, {7,  3,  7, 5, 3,     1},     3},
-    {14, {1, 3, 17, 0, 2, 1, 1, 2, 1, 6, 1, 1, 2, 1, 2, 0}, {7,  4, 17, 4, 8,     1},     6},
-    {15, {1, 1, 19, 0, 2, 1, 1, 1, 1, 1, 0, 1, 2, 1, 2, 0}, {6,  2, 19, 4, 2,     1},     3},
-    {16, {1, 2,  8, 0, 3, 1, 0, 1, 1, 4, 0, 1, 2, 1, 1, 0}, {5,  3,  8, 4, 5,     1},     1},
-    {17, {1, 2, 12, 0, 2, 1, 2, 1, 1, 3, 0, 1, 1, 1, 1, 0}, {4,  3, 12, 5, 4,     1},     2},
-    {18, {1, 2,  6, 0, 3, 1, 2, 1, 1, 2, 2, 0, 2, 1, 1, 0}, {6,  3,  6, 6, 3,     1},     2},
-    {19, {0, 2, 10, 0, 2, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0}, {5,  2, 10, 4, 2,     1},     4},
-    {20, {1, 2, 13, 0, 4, 1, 1, 1, 1, 3, 0, 2, 2, 1, 1, 0}, {6,  3, 13, 6, 4,     1},     4},
-};
-// clang-format on
+using testdata::kCounts;
+using testdata::kNone;
+using testdata::LevelCounts;
 
 // Where each group enters the view: its row in the level's table.
 const std::map<int, std::vector<std::pair<int, G>>> kGroupRows = {
@@ -258,7 +228,7 @@ TEST(LevelConstruction, EveryLevelMakesTheObjectsOfItsTable) {
       EXPECT_EQ(groups[toString(g)], want) << toString(g);
       EXPECT_EQ((*group)->parent(), s.sceneGroup.get()) << toString(g) << " is in the view";
     }
-    EXPECT_EQ(parked, c.parked);
+    EXPECT_EQ(parked, static_cast<int>(c.parkedKinds.size()));
   }
 }
 
