@@ -29,16 +29,17 @@ tumbra_install_missing() {
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# TUMBRA_WERROR=ON (test.sh sets it) makes every warning an error; a build without it turns the option off again.
+# TUMBRA_WERROR=ON (test.sh sets it) makes every warning an error. Unset, the build folder keeps what it has, so
+# that ./play.sh after ./test.sh does not change the flags and rebuild everything.
 tumbra_werror() {
-  echo "-DTUMBRA_WERROR=${TUMBRA_WERROR:-OFF}"
+  if [ -n "${TUMBRA_WERROR:-}" ]; then echo "-DTUMBRA_WERROR=$TUMBRA_WERROR"; fi
 }
 
 tumbra_build() {
   if [ ! -f "$TUMBRA_BUILD/CMakeCache.txt" ]; then
-    cmake -S "$TUMBRA_ROOT" -B "$TUMBRA_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$(tumbra_werror)"
+    cmake -S "$TUMBRA_ROOT" -B "$TUMBRA_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo $(tumbra_werror)
   else
-    cmake -S "$TUMBRA_ROOT" -B "$TUMBRA_BUILD" "$(tumbra_werror)" >/dev/null
+    cmake -S "$TUMBRA_ROOT" -B "$TUMBRA_BUILD" $(tumbra_werror) >/dev/null
   fi
   cmake --build "$TUMBRA_BUILD" -j"$(nproc)" "$@"
 }
@@ -47,9 +48,9 @@ tumbra_build() {
 tumbra_build_sanitized() {
   if [ ! -f "$TUMBRA_ASAN_BUILD/CMakeCache.txt" ]; then
     cmake -S "$TUMBRA_ROOT" -B "$TUMBRA_ASAN_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTUMBRA_SANITIZE=ON \
-      "$(tumbra_werror)"
+      $(tumbra_werror)
   else
-    cmake -S "$TUMBRA_ROOT" -B "$TUMBRA_ASAN_BUILD" "$(tumbra_werror)" >/dev/null
+    cmake -S "$TUMBRA_ROOT" -B "$TUMBRA_ASAN_BUILD" $(tumbra_werror) >/dev/null
   fi
   cmake --build "$TUMBRA_ASAN_BUILD" -j"$(nproc)" "$@"
 }
@@ -58,9 +59,9 @@ tumbra_build_sanitized() {
 tumbra_build_fuzzers() {
   if [ ! -f "$TUMBRA_FUZZ_BUILD/CMakeCache.txt" ]; then
     cmake -S "$TUMBRA_ROOT" -B "$TUMBRA_FUZZ_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTUMBRA_FUZZ=ON \
-      -DCMAKE_CXX_COMPILER=clang++-14 "$(tumbra_werror)"
+      -DCMAKE_CXX_COMPILER=clang++-14 $(tumbra_werror)
   else
-    cmake -S "$TUMBRA_ROOT" -B "$TUMBRA_FUZZ_BUILD" "$(tumbra_werror)" >/dev/null
+    cmake -S "$TUMBRA_ROOT" -B "$TUMBRA_FUZZ_BUILD" $(tumbra_werror) >/dev/null
   fi
   local targets=()
   for f in "$TUMBRA_ROOT"/fuzz/fuzz_*.cpp; do targets+=("$(basename "$f" .cpp)"); done
