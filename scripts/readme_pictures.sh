@@ -3,7 +3,7 @@
 #
 #   scripts/readme_pictures.sh [BUILD_DIR]     (default: build)
 #
-# docs/images/title.png: the title screen with its demonstration running; docs/images/level.png: level 6 in
+# docs/images/title.png: the title screen, its big runner breaking a brick; docs/images/level.png: level 6 in
 # play, the runner leaping toward the cake, from the level's replay.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -14,7 +14,7 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 
-"$build/tumbra" --headless --data-dir "$scratch/title" --frames 200 --screenshot "200:$out/title.png" >/dev/null
+"$build/tumbra" --headless --data-dir "$scratch/title" --frames 150 --screenshot "150:$out/title.png" >/dev/null
 
 # Level 6 from its replay, as docs/replays.md runs it: its header names the options and the settings file.
 replay=$root/replays/level06.txt
