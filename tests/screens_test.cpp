@@ -887,6 +887,8 @@ TEST_F(Screens, TheRatingImageOpensTheStorePageOnlyForAnHttpsAddress) {
       {"another scheme", "javascript:alert(1)", nullptr, false, "storeUrl\tinvalid"},
       {"no host", "https:///path", nullptr, false, "storeUrl\tinvalid"},
       {"a space", "https://store.example.com/a b", nullptr, false, "storeUrl\tinvalid"},
+      {"a byte outside ASCII", "https://store.example.com/caf\xc3\xa9", nullptr, false, "storeUrl\tinvalid"},
+      {"a user part", "https://store.example.com@elsewhere.example/", nullptr, false, "storeUrl\tinvalid"},
       {"not a string", nullptr, R"({"storeUrl":7})", false, "storeUrl is not a string"},
   };
   for (const Case& c : cases) {
