@@ -59,6 +59,14 @@ TEST(EngineSystemTest, OnlyPlainWebAddressesOpen) {
       {"https://example.com/a b", false},
       {"https://example.com/\n--help", false},
       {"https://example.com/\x7f", false},
+      {"https://example.com/caf\xc3\xa9", false},
+      {"https://\xc3\xa9xample.com/", false},
+      {"https://user@example.com/", false},
+      {"https://example.com:443@elsewhere.example/", false},
+      {"https://:443/", false},
+      {"https://example.com/a@b", true},
+      {"https://example.com/" + std::string(2048 - 20, 'a'), true},
+      {"https://example.com/" + std::string(2049 - 20, 'a'), false},
       {"https://", false},
       {"https:///etc/passwd", false},
       {"ftp://example.com", false},
@@ -69,6 +77,7 @@ TEST(EngineSystemTest, OnlyPlainWebAddressesOpen) {
   std::vector<std::string> opened;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.url);
+    EXPECT_EQ(engine::isOpenableURL(c.url), c.opens);
     testing::internal::CaptureStdout();
     EXPECT_EQ(system->openURL(c.url), c.opens);
     EXPECT_NE(testing::internal::GetCapturedStdout(), "") << "a console line either way";

@@ -40,42 +40,22 @@ using shelltest::Pt;
 
 using ImagePtrOf = game::ImagePtr LevelSceneState::*;
 
-class LevelPlay : public ::testing::Test {
+class LevelPlay : public shelltest::ShellTest {
  protected:
-  void SetUp() override { boot(""); }
-
-  void TearDown() override {
-    runtime_.reset();
-    game::soundOn = true;
-    game::musicOn = true;
-    std::error_code ec;
-    std::filesystem::remove_all(dataDir_, ec);
+  void SetUp() override {
+    ShellTest::SetUp();
+    boot("");
   }
 
   void boot(const std::string& platform) {
-    runtime_.reset();
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dataDir_ = std::filesystem::temp_directory_path() /
-               ("tumbra-level-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dataDir_);
-    engine::RuntimeOptions options;
-    options.headless = true;
-    options.silentAudio = true;
-    options.seed = 7;
-    options.platform = platform;
-    options.dataDir = dataDir_.string();
-    runtime_ = std::make_unique<engine::Runtime>(options);
-    game::bootGame(*runtime_);
-    // The tests make the moves themselves: no fade to the title screen at the first frame.
-    runtime_->systemEvents.remove(game::kShellSystemListener);
-    runtime_->scenes().registerScene("blank", [] { return std::make_unique<engine::Scene>(); });
+    engine::RuntimeOptions o = options();
+    o.seed = 7;
+    o.platform = platform;
+    bootForMoves(std::move(o));
     runtime_->step();
   }
 
-  engine::Runtime& rt() { return *runtime_; }
   engine::SceneManager& scenes() { return runtime_->scenes(); }
-
-  static int framesFor(double ms) { return static_cast<int>(std::ceil(ms * 60 / 1000)) + 2; }
 
   /// Moves to level n and steps until the move has ended and play has started.
   void enter(int n, engine::Effect effect = engine::Effect::None, int ms = 0) {
@@ -100,12 +80,6 @@ class LevelPlay : public ::testing::Test {
   void key(const std::string& name, const std::string& phase) {
     rt().queueKey(name, phase);
     rt().step();
-  }
-
-  int played(const std::string& path) {
-    const auto& history = rt().audio().history();
-    return static_cast<int>(std::count_if(history.begin(), history.end(),
-                                          [&](const engine::Audio::Played& p) { return p.path == path; }));
   }
 
   static int& grounded(LevelSceneState& l) { return game::tags(*l.player).grounded; }
@@ -158,8 +132,6 @@ class LevelPlay : public ::testing::Test {
     return before;
   }
 
-  std::unique_ptr<engine::Runtime> runtime_;
-  std::filesystem::path dataDir_;
   std::string levelName_;
 };
 

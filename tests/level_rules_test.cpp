@@ -22,6 +22,7 @@
 #include "level/rules.h"
 #include "level/tags.h"
 #include "shell/main.h"
+#include "shell_fixture.h"
 
 namespace {
 
@@ -51,39 +52,21 @@ class AdvancingScreen : public engine::Scene {
   int* builds_;
 };
 
-class LevelRules : public ::testing::Test {
+class LevelRules : public shelltest::ShellTest {
  protected:
-  void SetUp() override { boot(); }
-
-  void TearDown() override {
-    runtime_.reset();
-    game::soundOn = true;
-    game::musicOn = true;
-    std::error_code ec;
-    std::filesystem::remove_all(dataDir_, ec);
+  void SetUp() override {
+    ShellTest::SetUp();
+    boot();
   }
 
+  /// Boots on an empty documents folder.
   void boot(const std::string& device = "") {
     runtime_.reset();
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dataDir_ = std::filesystem::temp_directory_path() /
-               ("tumbra-rules-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dataDir_);
-    std::filesystem::create_directories(dataDir_);
-    engine::RuntimeOptions options;
-    options.headless = true;
-    options.silentAudio = true;
-    options.seed = 7;
-    options.device = device;
-    options.dataDir = dataDir_.string();
-    runtime_ = std::make_unique<engine::Runtime>(options);
-    ::testing::internal::CaptureStdout();
-    game::bootGame(*runtime_);
-    ::testing::internal::GetCapturedStdout();
-    // The tests make the moves themselves.
-    runtime_->systemEvents.remove(game::kShellSystemListener);
+    emptyFolder();
+    engine::RuntimeOptions o = options(device);
+    o.seed = 7;
+    bootForMoves(std::move(o));
     auto& scenes = runtime_->scenes();
-    scenes.registerScene("blank", [] { return std::make_unique<engine::Scene>(); });
     scenes.registerScene("nextlevel",
                          [this] { return std::make_unique<AdvancingScreen>(&nextlevelBuilds_); });
     scenes.registerScene("TheEnd", [this] { return std::make_unique<AdvancingScreen>(&theEndBuilds_); });
@@ -91,10 +74,8 @@ class LevelRules : public ::testing::Test {
     runtime_->step();
   }
 
-  engine::Runtime& rt() { return *runtime_; }
   engine::SceneManager& scenes() { return runtime_->scenes(); }
   int fps() { return runtime_->metrics().fps; }
-  int framesFor(double ms) { return static_cast<int>(std::ceil(ms * fps() / 1000)) + 2; }
 
   /// Enters level n as level select does (the number in `currentLevel`) and lets the player settle.
   std::shared_ptr<LevelSceneState> enter(int n) {
@@ -119,18 +100,6 @@ class LevelRules : public ::testing::Test {
   }
 
   void key(const std::string& name, const std::string& phase) { rt().queueKey(name, phase); }
-  /// Steps and gives what the runtime wrote to the console meanwhile.
-  std::string stepsCapturing(int n) {
-    ::testing::internal::CaptureStdout();
-    rt().steps(n);
-    return ::testing::internal::GetCapturedStdout();
-  }
-
-  int played(const std::string& path) {
-    const auto& h = rt().audio().history();
-    return static_cast<int>(
-        std::count_if(h.begin(), h.end(), [&](const engine::Audio::Played& p) { return p.path == path; }));
-  }
   std::ptrdiff_t playedAt(const std::string& path) {
     const auto& h = rt().audio().history();
     auto it =
@@ -187,8 +156,6 @@ class LevelRules : public ::testing::Test {
     rt().step();
   }
 
-  std::unique_ptr<engine::Runtime> runtime_;
-  std::filesystem::path dataDir_;
   std::string levelName_;
   int nextlevelBuilds_ = 0, theEndBuilds_ = 0;
 };
@@ -654,7 +621,7 @@ TEST_F(LevelRules, AShakeOrALaunchThatOutlivesItsLevelDoesNothing) {
                                         l->sceneGroup->children().end());
   ASSERT_EQ(pieces.size(), 5u);
   scenes().gotoScene("blank", engine::Effect::CrossFade, 333);
-  const std::string console = stepsCapturing(framesFor(333));
+  const std::string console = steps(framesFor(333));
   EXPECT_EQ(console.find("physics:"), std::string::npos) << console;
   for (const auto& piece : pieces) EXPECT_EQ(piece->body(), nullptr);
 }
@@ -761,7 +728,7 @@ TEST_F(LevelRules, TheSmallBodyTimerOfALevelAlreadyLeavingDoesNothing) {
   for (int i = 0; i < 5 && !l->playerSmall; ++i) rt().step();
   ASSERT_TRUE(l->playerSmall);
   scenes().gotoScene("blank");  // within the 10 ms
-  const std::string console = stepsCapturing(framesFor(10));
+  const std::string console = steps(framesFor(10));
   EXPECT_EQ(console.find("physics:"), std::string::npos) << console;
 }
 
@@ -1135,14 +1102,14 @@ TEST_F(LevelRules, AWinSoundWhoseLevelWasLeftMakesNoMoveButKeepsWhatTheWinEarned
     scenes().gotoScene("menu", engine::Effect::CrossFade, 500);  // as the back key does
     rt().steps(framesFor(500));
     if (c.chosenSince) game::setSettingInt("currentLevel", c.chosenSince);
-    const auto fileBefore = std::filesystem::last_write_time(dataDir_ / "settings.json");
+    const auto fileBefore = std::filesystem::last_write_time(dir_ / "settings.json");
     rt().steps(framesFor(rt().audio().lengthMs(kWin)));
     EXPECT_EQ(scenes().currentSceneName(), "menu");
     EXPECT_EQ(nextlevelBuilds_ + theEndBuilds_, 0);
     EXPECT_EQ(game::settingInt("currentLevel", 0), c.current);
     EXPECT_EQ(game::settingInt("unlockedLevels", 0), c.unlockedAfter);
     // No save of its own: the file takes them at the next save point.
-    EXPECT_EQ(std::filesystem::last_write_time(dataDir_ / "settings.json"), fileBefore);
+    EXPECT_EQ(std::filesystem::last_write_time(dir_ / "settings.json"), fileBefore);
   }
 }
 

@@ -99,7 +99,7 @@ class Screens : public shelltest::ShellTest {
     return s ? s->state() : nullptr;
   }
 
-  int clicks() { return playsOf(kClick); }
+  int clicks() { return played(kClick); }
   const std::vector<std::string>& adRequests() { return rt().ads().requests(); }
   int adCount(const std::string& request) {
     const auto& r = adRequests();
@@ -436,7 +436,7 @@ TEST_F(Screens, ABrickBreaksOnlyForTheBigPlayerRightOfX90FromAboveOrBelow) {
     s->player->x = c.x;
     s->player->y = c.feet;
     s->player->body()->setLinearVelocity(30, 50);
-    const int breaks = playsOf(kBreak);
+    const int breaks = played(kBreak);
     const std::size_t viewSize = s->sceneGroup->numChildren();
     game::onLocalCollision(s, {engine::ContactPhase::Began, s->player, brick});
     const auto [vx, vy] = s->player->body()->linearVelocity();
@@ -444,13 +444,13 @@ TEST_F(Screens, ABrickBreaksOnlyForTheBigPlayerRightOfX90FromAboveOrBelow) {
       EXPECT_TRUE(brick->removed());
       EXPECT_NEAR(vx, 0, 1e-3);
       EXPECT_NEAR(vy, -190, 1e-3);
-      EXPECT_EQ(playsOf(kBreak), breaks + 1);
+      EXPECT_EQ(played(kBreak), breaks + 1);
       EXPECT_EQ(s->sceneGroup->numChildren(), viewSize - 1 + 5) << "five pieces of debris in the view";
     } else {
       EXPECT_FALSE(brick->removed());
       EXPECT_NEAR(vx, 30, 1e-3);
       EXPECT_NEAR(vy, 50, 1e-3);
-      EXPECT_EQ(playsOf(kBreak), breaks);
+      EXPECT_EQ(played(kBreak), breaks);
       EXPECT_EQ(s->sceneGroup->numChildren(), viewSize);
     }
   }
@@ -503,11 +503,11 @@ TEST_F(Screens, EatingTheCakeMakesThePlayerBigWithAPinkEffectAboveTheScene) {
   s->player->y = 152;
   s->player->rotation = 0;
   s->player->body()->setLinearVelocity(100, 0);
-  const int eats = playsOf(kEat);
+  const int eats = played(kEat);
   for (int i = 0; i < 60 && !s->cake->removed(); ++i) run(1);
   ASSERT_TRUE(s->cake->removed());
   EXPECT_TRUE(s->playerBig);
-  EXPECT_EQ(playsOf(kEat), eats + 1);
+  EXPECT_EQ(played(kEat), eats + 1);
   ASSERT_TRUE(s->effect);
   EXPECT_EQ(s->effect->parent(), rt().stage().get()) << "drawn on the top level, outside the view";
   EXPECT_EQ(s->effect->sheet()->path(), "images/effectPink.png");
@@ -647,8 +647,8 @@ TEST_F(Screens, WithSoundOffTheDemonstrationRunsAlikeInSilence) {
   EXPECT_TRUE(s->cake->removed());
   EXPECT_TRUE(s->bricks[5]->removed());
   EXPECT_TRUE(s->juice->removed());
-  EXPECT_EQ(playsOf(kEat), 0);
-  EXPECT_EQ(playsOf(kBreak), 0);
+  EXPECT_EQ(played(kEat), 0);
+  EXPECT_EQ(played(kBreak), 0);
 }
 
 TEST_F(Screens, ThePlayerWrapsJustBeyondEitherSide) {
@@ -887,6 +887,8 @@ TEST_F(Screens, TheRatingImageOpensTheStorePageOnlyForAnHttpsAddress) {
       {"another scheme", "javascript:alert(1)", nullptr, false, "storeUrl\tinvalid"},
       {"no host", "https:///path", nullptr, false, "storeUrl\tinvalid"},
       {"a space", "https://store.example.com/a b", nullptr, false, "storeUrl\tinvalid"},
+      {"a byte outside ASCII", "https://store.example.com/caf\xc3\xa9", nullptr, false, "storeUrl\tinvalid"},
+      {"a user part", "https://store.example.com@elsewhere.example/", nullptr, false, "storeUrl\tinvalid"},
       {"not a string", nullptr, R"({"storeUrl":7})", false, "storeUrl is not a string"},
   };
   for (const Case& c : cases) {

@@ -1,8 +1,10 @@
 #pragma once
-// Boots the game headless on a fresh documents folder, as the program does, and drives it by frames.
+// Boots the game headless on a fresh documents folder, as the program does, and drives it by frames. The
+// one boot of the shell, screen and level tests.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -11,6 +13,7 @@
 #include <string>
 
 #include "common/config_file.h"
+#include "common/sounds.h"
 #include "engine/display.h"
 #include "engine/runtime.h"
 #include "shell/backkey.h"
@@ -28,6 +31,8 @@ class ShellTest : public ::testing::Test {
   }
   void TearDown() override {
     runtime_.reset();
+    game::soundOn = true;
+    game::musicOn = true;
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
   }
@@ -52,6 +57,19 @@ class ShellTest : public ::testing::Test {
     return ::testing::internal::GetCapturedStdout();
   }
   std::string boot() { return boot(options()); }
+  /// Boots for tests that make the moves themselves: no fade to the title screen at the first frame, and a
+  /// blank scene to leave to. The caller registers its own scenes, then steps the first frame.
+  std::string bootForMoves(engine::RuntimeOptions o) {
+    std::string console = boot(std::move(o));
+    runtime_->systemEvents.remove(game::kShellSystemListener);
+    runtime_->scenes().registerScene("blank", [] { return std::make_unique<engine::Scene>(); });
+    return console;
+  }
+  /// Empties the documents folder (for a boot on no saved data).
+  void emptyFolder() const {
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+  }
 
   /// Steps frames; gives the console output.
   std::string steps(int n) {
@@ -59,8 +77,11 @@ class ShellTest : public ::testing::Test {
     runtime_->steps(n);
     return ::testing::internal::GetCapturedStdout();
   }
-  /// Frames that cover `ms` of game time, and one more.
-  int framesFor(double ms) const { return static_cast<int>(ms * runtime_->metrics().fps / 1000.0) + 2; }
+  /// Frames for something of `ms` to run its course, and two more for what its end sets off. A tween or a
+  /// move ends on the first frame whose game time (frame * 1000 / fps) has reached its length.
+  int framesFor(double ms) const {
+    return static_cast<int>(std::ceil(ms * runtime_->metrics().fps / 1000.0)) + 2;
+  }
 
   void writeFile(const std::string& name, const std::string& text) const {
     std::ofstream out(dir_ / name, std::ios::binary);
@@ -76,7 +97,8 @@ class ShellTest : public ::testing::Test {
   nlohmann::json settingsFile() const { return nlohmann::json::parse(readFile("settings.json")); }
 
   engine::Runtime& rt() { return *runtime_; }
-  int playsOf(const std::string& path) {
+  /// How often `path` has been played since the boot.
+  int played(const std::string& path) const {
     int n = 0;
     for (const auto& p : runtime_->audio().history()) n += p.path == path ? 1 : 0;
     return n;

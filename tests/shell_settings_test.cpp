@@ -20,7 +20,7 @@ TEST_F(ShellTest, FirstStartWritesTheFirstStartRecordAndFadesToMenu) {
   EXPECT_EQ(game::myData().settings, json::parse(kFirstStartFile));
 
   steps(1);  // "applicationStart"
-  EXPECT_EQ(playsOf("audio/touchSound.mp3"), 1);
+  EXPECT_EQ(played("audio/touchSound.mp3"), 1);
   EXPECT_EQ(rt().scenes().currentSceneName(), "menu");
   EXPECT_TRUE(rt().scenes().isMoving());
   steps(framesFor(250));

@@ -17,9 +17,9 @@ TEST_F(ShellTest, TheSwitchesAreTrueAtEveryStartWhateverTheFileSays) {
   EXPECT_TRUE(game::musicOn);
   EXPECT_EQ(game::myData().settings["soundOn"], false);
   steps(1);
-  EXPECT_EQ(playsOf("audio/touchSound.mp3"), 1);  // the start's touch sound is heard
+  EXPECT_EQ(played("audio/touchSound.mp3"), 1);  // the start's touch sound is heard
   game::playSFX("audio/eat.mp3");
-  EXPECT_EQ(playsOf("audio/eat.mp3"), 1);
+  EXPECT_EQ(played("audio/eat.mp3"), 1);
 }
 
 TEST_F(ShellTest, StartUpReservesTheMusicChannel) {
@@ -54,7 +54,7 @@ TEST_F(ShellTest, AnEndingSoundPlaysWhileSoundIsOffAndCompletesOnce) {
   game::soundOn = false;
   int completions = 0;
   game::playEndingSound("audio/hurt.mp3", [&completions] { ++completions; });
-  EXPECT_EQ(playsOf("audio/hurt.mp3"), 1);
+  EXPECT_EQ(played("audio/hurt.mp3"), 1);
   steps(framesFor(rt().audio().lengthMs("audio/hurt.mp3")) + 2);
   EXPECT_EQ(completions, 1);
   steps(framesFor(1000));
@@ -89,7 +89,7 @@ TEST_F(ShellTest, PlaygameMusicSetsTheVolumeFromMusicOnAndPlaysOnChannelOne) {
   EXPECT_TRUE(rt().audio().isPlaying(game::kMusicChannel));
   game::setMusicVolume(1);
   EXPECT_EQ(rt().audio().volume(game::kMusicChannel), 1.0f);
-  EXPECT_EQ(playsOf(game::music1), 1);
+  EXPECT_EQ(played(game::music1), 1);
   steps(framesFor(3000));
   EXPECT_TRUE(rt().audio().isPlaying(game::kMusicChannel));
 }

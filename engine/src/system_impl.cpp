@@ -139,23 +139,26 @@ class DesktopSystem final : public System {
 
 }  // namespace
 
-bool isOpenableURL(const std::string& url) {
-  std::size_t schemeEnd = url.find("://");
-  if (schemeEnd == std::string::npos) return false;
-  std::string scheme = url.substr(0, schemeEnd);
-  for (char& c : scheme) c = char(std::tolower(static_cast<unsigned char>(c)));
-  if (scheme != "http" && scheme != "https") return false;
-  for (unsigned char c : url)
-    if (c <= 0x20 || c >= 0x7f) return false;
-  // A host must follow: not empty, not starting with a path, query or fragment.
-  const std::size_t hostStart = schemeEnd + 3;
-  if (hostStart >= url.size()) return false;
-  const char first = url[hostStart];
-  return first != '/' && first != '?' && first != '#' && first != '@' && first != ':';
-}
-
 std::unique_ptr<System> createSystem(const RuntimeOptions& options) {
   return std::make_unique<DesktopSystem>(options);
 }
 
 }  // namespace engine::detail
+
+namespace engine {
+
+bool isOpenableURL(const std::string& url) {
+  std::size_t schemeEnd = url.find("://");
+  if (schemeEnd == std::string::npos || url.size() > 2048) return false;
+  std::string scheme = url.substr(0, schemeEnd);
+  for (char& c : scheme) c = char(std::tolower(static_cast<unsigned char>(c)));
+  if (scheme != "http" && scheme != "https") return false;
+  for (unsigned char c : url)
+    if (c <= 0x20 || c >= 0x7f) return false;
+  // A host must follow: not empty, not only a port, and with no user part in front.
+  const std::string rest = url.substr(schemeEnd + 3);
+  const std::string host = rest.substr(0, rest.find_first_of("/?#"));
+  return !host.empty() && host.front() != ':' && host.find('@') == std::string::npos;
+}
+
+}  // namespace engine

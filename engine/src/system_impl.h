@@ -12,8 +12,4 @@ namespace engine::detail {
 /// runs open no page: the address is only recorded and logged.
 std::unique_ptr<System> createSystem(const RuntimeOptions& options);
 
-/// Whether `url` is an http or https address that can be handed to another program as it is: a host, and no
-/// spaces, control characters or bytes outside ASCII.
-bool isOpenableURL(const std::string& url);
-
 }  // namespace engine::detail

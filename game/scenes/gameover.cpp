@@ -11,6 +11,7 @@
 #include "common/mydata.h"
 #include "common/sounds.h"
 #include "engine/runtime.h"
+#include "engine/system.h"
 #include "scenes/result_screens.h"
 
 namespace game {
@@ -25,17 +26,6 @@ constexpr const char* kRateListener = "openStorePage";
 
 std::string storeUrl() {
   return configSetting(kStoreUrlEnv, "storeUrl");
-}
-
-bool isValidStoreUrl(const std::string& url) {
-  constexpr std::string_view kScheme = "https://";
-  if (!url.starts_with(kScheme) || url.size() > 2048) return false;
-  for (unsigned char c : url)
-    if (c <= ' ' || c == 0x7f) return false;
-  // A host: something before the first '/', '?' or '#' after the scheme, and not only a port or user.
-  const std::string rest = url.substr(kScheme.size());
-  const std::string host = rest.substr(0, rest.find_first_of("/?#"));
-  return !host.empty() && host.front() != ':' && host.front() != '@' && host.find('@') == std::string::npos;
 }
 
 bool GameOver::playAgain(const engine::TouchEvent& event) {
@@ -53,7 +43,7 @@ bool GameOver::openStorePage(const engine::TouchEvent& event) {
   const std::string url = storeUrl();
   if (url.empty())
     consoleLine("storeUrl\tnot set; the store page is not opened");
-  else if (!isValidStoreUrl(url))
+  else if (!url.starts_with("https://") || !engine::isOpenableURL(url))
     consoleLine("storeUrl\tinvalid: expected an https address; the store page is not opened");
   else
     engine::rt().system().openURL(url);

@@ -11,8 +11,6 @@ namespace game {
 /// The store page's address: $TUMBRA_STORE_URL, else "storeUrl" in "config.json" in the documents folder,
 /// else empty.
 std::string storeUrl();
-/// True for an https address with a host and no spaces or control characters.
-bool isValidStoreUrl(const std::string& url);
 
 /// The scene "gameover". Changes no setting; every defeat removes and rebuilds it. Not removed when left.
 class GameOver : public engine::Scene {

@@ -6,7 +6,8 @@
 
 namespace engine {
 
-/// "applicationStart" (once, when the loop starts), "applicationSuspend", "applicationResume", "applicationExit".
+/// "applicationStart" (once, when the loop starts), "applicationSuspend", "applicationResume",
+/// "applicationExit".
 struct SystemEvent {
   std::string type;
 };
@@ -20,7 +21,8 @@ class System {
   virtual int pixelWidth() const = 0;
   virtual int pixelHeight() const = 0;
   virtual void vibrate() = 0;
-  /// Opens an http or https address with xdg-open (argument vector, no shell); others are refused (false).
+  /// Opens an address `isOpenableURL` takes with xdg-open (argument vector, no shell); others are refused
+  /// (false).
   virtual bool openURL(const std::string& url) = 0;
   virtual void hideStatusBar() = 0;
   /// Asks the program to end after the current frame ("applicationExit" is delivered first).
@@ -37,5 +39,9 @@ class System {
   virtual int vibrations() const = 0;
   virtual const std::vector<std::string>& openedURLs() const = 0;
 };
+
+/// Whether `url` is an http or https address that can be handed to another program as it is: at most 2048
+/// bytes, a host with no user part, and no spaces, control characters or bytes outside ASCII.
+bool isOpenableURL(const std::string& url);
 
 }  // namespace engine
