@@ -30,6 +30,34 @@ std::string optionsHelp() {
          "  --help                this text\n";
 }
 
+namespace {
+
+// The options that only switch something on, and those that only store their text.
+template <typename T>
+struct Field {
+  const char* name;
+  T RuntimeOptions::*field;
+};
+constexpr Field<bool> kFlags[] = {
+    {"--headless", &RuntimeOptions::headless},
+    {"--fullscreen", &RuntimeOptions::fullscreen},
+    {"--silent", &RuntimeOptions::silentAudio},
+};
+const Field<std::string> kTexts[] = {
+    {"--input", &RuntimeOptions::inputScript}, {"--device", &RuntimeOptions::device},
+    {"--platform", &RuntimeOptions::platform}, {"--data-dir", &RuntimeOptions::dataDir},
+    {"--assets", &RuntimeOptions::assetDir},
+};
+
+template <typename T, std::size_t N>
+T RuntimeOptions::*lookup(const Field<T> (&table)[N], const std::string& name) {
+  for (const Field<T>& f : table)
+    if (name == f.name) return f.field;
+  return nullptr;
+}
+
+}  // namespace
+
 std::optional<RuntimeOptions> parseOptions(int argc, char** argv, std::string* error, bool* help) {
   RuntimeOptions o;
   std::string scratch;
@@ -90,15 +118,12 @@ std::optional<RuntimeOptions> parseOptions(int argc, char** argv, std::string* e
     if (arg == "--help" || arg == "-h") {
       *help = true;
       return std::nullopt;
-    } else if (arg == "--headless") {
+    } else if (bool RuntimeOptions::*field = lookup(kFlags, arg)) {
       if (!flag()) return std::nullopt;
-      o.headless = true;
-    } else if (arg == "--fullscreen") {
-      if (!flag()) return std::nullopt;
-      o.fullscreen = true;
-    } else if (arg == "--silent") {
-      if (!flag()) return std::nullopt;
-      o.silentAudio = true;
+      o.*field = true;
+    } else if (std::string RuntimeOptions::*field = lookup(kTexts, arg)) {
+      if (!takeValue()) return std::nullopt;
+      o.*field = value;
     } else if (arg == "--frames") {
       if (!takeValue()) return std::nullopt;
       if (!parseInt(value, &o.frames) || o.frames < 0)
@@ -107,15 +132,6 @@ std::optional<RuntimeOptions> parseOptions(int argc, char** argv, std::string* e
       if (!takeValue() || !framePath(arg, value, o.screenshots)) return std::nullopt;
     } else if (arg == "--dump") {
       if (!takeValue() || !framePath(arg, value, o.dumps)) return std::nullopt;
-    } else if (arg == "--input") {
-      if (!takeValue()) return std::nullopt;
-      o.inputScript = value;
-    } else if (arg == "--device") {
-      if (!takeValue()) return std::nullopt;
-      o.device = value;
-    } else if (arg == "--platform") {
-      if (!takeValue()) return std::nullopt;
-      o.platform = value;
     } else if (arg == "--screen") {
       if (!takeValue()) return std::nullopt;
       const auto x = value.find_first_of("xX");
@@ -135,12 +151,6 @@ std::optional<RuntimeOptions> parseOptions(int argc, char** argv, std::string* e
       if (!parseInt(value, &seed))
         return bad("--seed " + inQuotes(value) + ": not a whole number from 0 to 4294967295");
       o.seed = seed;
-    } else if (arg == "--data-dir") {
-      if (!takeValue()) return std::nullopt;
-      o.dataDir = value;
-    } else if (arg == "--assets") {
-      if (!takeValue()) return std::nullopt;
-      o.assetDir = value;
     } else if (arg.starts_with("-")) {
       return bad("unknown option " + inQuotes(arg));
     } else {
