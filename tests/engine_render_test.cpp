@@ -125,6 +125,15 @@ class RenderTest : public ::testing::Test {
     return r;
   }
 
+  // A 200 x 100 window; null where none can be opened.
+  static std::unique_ptr<Renderer> openWindow() {
+    engine::detail::WindowRequest request;
+    request.width = 200;
+    request.height = 100;
+    request.title = "render test";
+    return Renderer::createWindow(request);
+  }
+
   static fs::path dir_;
   std::shared_ptr<engine::Group> stage_;
 };
@@ -508,11 +517,7 @@ TEST_F(RenderTest, SavesPngOfTheScreen) {
 }
 
 TEST_F(RenderTest, WindowDrawsLikeTheOffscreenSurface) {
-  engine::detail::WindowRequest request;
-  request.width = 200;
-  request.height = 100;
-  request.title = "render test";
-  auto window = Renderer::createWindow(request);
+  auto window = openWindow();
   if (!window) GTEST_SKIP() << "no window can be opened here";
   EXPECT_EQ(window->pixelWidth(), 200);
   EXPECT_EQ(window->pixelHeight(), 100);
@@ -534,11 +539,7 @@ TEST_F(RenderTest, WindowDrawsLikeTheOffscreenSurface) {
 }
 
 TEST_F(RenderTest, AWindowScalesImagesSmoothedOrNearestAsTheMetricsSay) {
-  engine::detail::WindowRequest request;
-  request.width = 200;
-  request.height = 100;
-  request.title = "render test";
-  auto window = Renderer::createWindow(request);
+  auto window = openWindow();
   if (!window) GTEST_SKIP() << "no window can be opened here";
   // Red and blue halves, 4 x 2 pixels, drawn ten times their size: smoothing blends across the seam.
   auto img = place(stage_, std::make_shared<engine::Image>("images/halves.png"), 50, 25);
