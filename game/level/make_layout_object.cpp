@@ -236,8 +236,8 @@ engine::ObjectPtr makeLayoutObject(LayoutBuild& build, const LayoutEntry& entry)
   ImagePtr LevelSceneState::*hint = kind == LevelObjectKind::hint ? hintField(entry.image) : nullptr;
   if (hint) t.field = entry.image.substr(0, entry.image.find('.'));
 
-  // 7. Body: the object's own rectangle at its size now; the entry's density and friction win over the
-  // kind's.
+  // 7. Body: the object's own rectangle at its size now; the entry's density and friction win over
+  // the kind's.
   if (rules->hasBody) {
     engine::BodyDef def;
     def.type = rules->bodyType;
