@@ -186,7 +186,4 @@ struct LevelDefinition {
   double beatWidth = 140;
 };
 
-/// Level n's definition, n from 1 to 20.
-const LevelDefinition& levelDefinition(int n);
-
 }  // namespace game

@@ -1,5 +1,5 @@
 #pragma once
-// The twenty levels, one function each; levelDefinition(n) keeps them.
+// The twenty levels, one function each; levelDefinition(n) (level/level.h) keeps them.
 #include "levels/level_definition.h"
 
 namespace game::levels {
