@@ -29,7 +29,7 @@ constexpr int kSmallBodyDelayMs = 10;
 // Half width 7, half height 12, centred 1 right of the feet and one frame height above them.
 constexpr float kSmallBoxHalfWidth = 7, kSmallBoxHalfHeight = 12, kSmallBoxX = 1;
 constexpr float kBreakBounceVelocity = -240;
-constexpr int kLastLevel = 20;
+constexpr int kLastLevel = kLevelCount;
 
 constexpr const char* kEffectSequence = "effectAnimation";
 constexpr const char* kEffectListener = "effectFinished";
@@ -272,7 +272,7 @@ bool effectFinished(const engine::SpriteEvent& event) {
 namespace {
 
 void raiseUnlock(int level) {
-  const int next = std::min(level, myData().maxLevels);
+  const int next = std::min(level, kLastLevel);
   if (settingInt("unlockedLevels", 1) < next) setSettingInt("unlockedLevels", next);
 }
 
