@@ -1,6 +1,8 @@
 // The twenty levels by number: their definitions, and their scenes "level1" to "level20" (one scene type,
 // built from each level's definition).
 #include <array>
+#include <cstddef>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -13,12 +15,15 @@
 namespace game {
 
 const LevelDefinition& levelDefinition(int n) {
-  static const std::array<LevelDefinition, kLevelCount> definitions{
-      levels::level1(),  levels::level2(),  levels::level3(),  levels::level4(),  levels::level5(),
-      levels::level6(),  levels::level7(),  levels::level8(),  levels::level9(),  levels::level10(),
-      levels::level11(), levels::level12(), levels::level13(), levels::level14(), levels::level15(),
-      levels::level16(), levels::level17(), levels::level18(), levels::level19(), levels::level20(),
-  };
+  static_assert(std::size(levels::kLevels) == kLevelCount, "one row of the table of levels a level");
+  static const std::array<LevelDefinition, kLevelCount> definitions = [] {
+    std::array<LevelDefinition, kLevelCount> all;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+      all[i] = levels::kLevels[i].make();
+      static_cast<LevelRules&>(all[i]) = levels::kLevels[i].rules;
+    }
+    return all;
+  }();
   if (n < 1 || n > kLevelCount)
     throw std::out_of_range("no level " + std::to_string(n) + ", levels are 1 to " +
                             std::to_string(kLevelCount));

@@ -166,15 +166,9 @@ struct Rgb {
   float r = 0, g = 0, b = 0;
 };
 
-/// The data of one level: parameters, layout and the rule switches read by the countdown, the pause overlay
-/// and the level rules.
-struct LevelDefinition {
-  std::string background;  ///< "images/bg1.jpg" or "images/bg3.jpg"
-  Point exitPosition;
-  Point playerStart;  ///< the player's feet
-  Rgb timeTextColor;
-  std::vector<LayoutEntry> layout;
-
+/// A level's rule switches, read by the countdown, the pause overlay and the level rules. These are the
+/// defaults; the table of levels (levels/levels.h) writes only where a level differs from them.
+struct LevelRules {
   double headMargin = 21;
   std::pair<int, int> debrisSpread{20, 45};
   bool smallBody = true;
@@ -184,6 +178,15 @@ struct LevelDefinition {
   bool timeUpRaisesRectangle = false;
   bool monsterJumpSound = false;
   double beatWidth = 140;
+};
+
+/// The data of one level: parameters, layout and its rule switches.
+struct LevelDefinition : LevelRules {
+  std::string background;  ///< "images/bg1.jpg" or "images/bg3.jpg"
+  Point exitPosition;
+  Point playerStart;  ///< the player's feet
+  Rgb timeTextColor;
+  std::vector<LayoutEntry> layout;
 };
 
 }  // namespace game
