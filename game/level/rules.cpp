@@ -88,7 +88,7 @@ void breakBlock(LevelSceneState& level, const engine::ObjectPtr& block) {
   // Level 2's hint fades at the first break only.
   if (level.cakeHelp && level.cakeHelp->alpha == 1) fadeOut(level.cakeHelp);
   shakeScreen(level.sceneGroup, level.shake);
-  const std::pair<int, int> spread = level.definition ? level.definition->debrisSpread : std::pair{20, 45};
+  const auto spread = level.definition ? level.definition->debrisSpread : LevelRules{}.debrisSpread;
   if (level.physics) spawnDebris(level.sceneGroup, *level.physics, block->x, block->y, spread);
   block->removeSelf();
   playSFX("audio/breakBlock.mp3");
@@ -100,7 +100,8 @@ void breakBlock(LevelSceneState& level, const engine::ObjectPtr& block) {
 
 void blockRule(LevelSceneState& level, const engine::ObjectPtr& block, const Edges& player,
                const Edges& brick) {
-  const float headMargin = level.definition ? static_cast<float>(level.definition->headMargin) : 21;
+  const float headMargin =
+      static_cast<float>(level.definition ? level.definition->headMargin : LevelRules{}.headMargin);
   const bool fromAbove = onTop(player, brick, kSurfaceMargin);
   const bool fromBelow = brick.bottom < player.top + headMargin;
   if (level.playerBig && (fromAbove || fromBelow))
