@@ -28,4 +28,15 @@ ObjectTags& tags(engine::DisplayObject& object);
 /// The object's tags, or null when it carries none.
 const ObjectTags* tagsOf(const engine::DisplayObject* object);
 
+/// Tags one of a scene's own objects, straight in its view, by its state field (and the name a rule knows it
+/// by, where one does): `s.exit = tagged(engine::newImage(...), "exit")`.
+template <class Object>
+std::shared_ptr<Object> tagged(std::shared_ptr<Object> object, const char* field, const char* name = "") {
+  ObjectTags& t = tags(*object);
+  t.field = field;
+  t.group = "scene";
+  t.name = name;
+  return object;
+}
+
 }  // namespace game

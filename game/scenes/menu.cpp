@@ -32,20 +32,12 @@ constexpr float kBreakLift = -190;
 constexpr float kJumpMaxX = 200;
 constexpr float kJumpSpeed = -300;
 
-template <class Object>
-std::shared_ptr<Object> named(std::shared_ptr<Object> object, const char* field) {
-  ObjectTags& t = tags(*object);
-  t.field = field;
-  t.group = "scene";
-  return object;
-}
-
 void addBody(TitleSceneState& s, const engine::ObjectPtr& object, const engine::BodyDef& def) {
   if (!s.physics->addBody(object, def)) throw engine::FatalError("menu: the physics world refused a body");
 }
 
 std::shared_ptr<engine::Image> brick(TitleSceneState& s, float x) {
-  auto b = named(engine::newImage(s.sceneGroup, "images/block.png", x, 170), "brick");
+  auto b = tagged(engine::newImage(s.sceneGroup, "images/block.png", x, 170), "brick");
   tags(*b).type = "block";
   engine::BodyDef def;
   def.type = engine::BodyType::Static;
@@ -193,11 +185,11 @@ void Menu::create() {
 
   // 4. Scenery, ground and bricks.
   const engine::GroupPtr& v = s.sceneGroup;
-  named(engine::newImage(v, "images/bg1.jpg", cx(), cy()), "bg");
-  named(engine::newImage(v, "images/title.png", cx() + 5, 65), "title");
-  named(engine::newImage(v, "images/palm3.png", 410, 200), "palm");
-  named(engine::newImage(v, "images/palm1.png", 160, 195), "palm")->xScale = -1;
-  s.ground = named(engine::newImage(v, "images/groundYellow.png", cx(), 290), "ground");
+  tagged(engine::newImage(v, "images/bg1.jpg", cx(), cy()), "bg");
+  tagged(engine::newImage(v, "images/title.png", cx() + 5, 65), "title");
+  tagged(engine::newImage(v, "images/palm3.png", 410, 200), "palm");
+  tagged(engine::newImage(v, "images/palm1.png", 160, 195), "palm")->xScale = -1;
+  s.ground = tagged(engine::newImage(v, "images/groundYellow.png", cx(), 290), "ground");
   {
     ObjectTags& t = tags(*s.ground);
     t.type = "ground";
@@ -209,9 +201,9 @@ void Menu::create() {
     def.bounce = 0;
     addBody(s, s.ground, def);
   }
-  named(engine::newImage(v, "images/barrel1.png", 110, 240), "barrel");
-  named(engine::newImage(v, "images/sand1.png", 430, 250), "sand");
-  named(engine::newImage(v, "images/sand1.png", 155, 250), "sand");
+  tagged(engine::newImage(v, "images/barrel1.png", 110, 240), "barrel");
+  tagged(engine::newImage(v, "images/sand1.png", 430, 250), "sand");
+  tagged(engine::newImage(v, "images/sand1.png", 155, 250), "sand");
   for (int i = 1; i <= 6; ++i) s.bricks.push_back(brick(s, -125.0f + 36 * i));
   for (int i = 1; i <= 3; ++i) s.bricks.push_back(brick(s, 480.0f + 36 * i));
 
@@ -219,7 +211,7 @@ void Menu::create() {
   loadSprites(s);
 
   // 6. The player, running right.
-  s.player = named(newPlayer(v, s.playerSheet, s.sequenceData, kStartX, kStartY), "player");
+  s.player = tagged(newPlayer(v, s.playerSheet, s.sequenceData, kStartX, kStartY), "player");
   s.offsetPlayersParams = kPlayerBox;
   // The runner is pushed once and then left to the physics: with the world's default friction it would stop
   // on the first bricks, at the screen's left edge, before it reaches the cake.
@@ -232,7 +224,7 @@ void Menu::create() {
   engine::BodyDef itemBody;
   itemBody.type = engine::BodyType::Dynamic;
   itemBody.bounce = 0;
-  s.cake = named(engine::newImage(v, "images/cake.png", 95, 130), "cake");
+  s.cake = tagged(engine::newImage(v, "images/cake.png", 95, 130), "cake");
   {
     ObjectTags& t = tags(*s.cake);
     t.name = "item";
@@ -241,7 +233,7 @@ void Menu::create() {
   }
   addBody(s, s.cake, itemBody);
   s.cake->body()->setGravityScale(0);
-  s.juice = named(engine::newImage(v, "images/juice.png", 460, 220), "juice");
+  s.juice = tagged(engine::newImage(v, "images/juice.png", 460, 220), "juice");
   {
     ObjectTags& t = tags(*s.juice);
     t.name = "item";
@@ -253,7 +245,7 @@ void Menu::create() {
   loopObject(s.juice);
 
   // 9. Play button; its listener waits for the show.
-  s.playButton = named(engine::newImage(v, "images/nextLevelButton.png", cx(), 180), "playButton");
+  s.playButton = tagged(engine::newImage(v, "images/nextLevelButton.png", cx(), 180), "playButton");
 
   // 10. Banner.
   engine::rt().ads().show("banner");
