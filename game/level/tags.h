@@ -13,7 +13,7 @@ struct ObjectTags : engine::GameData {
   std::string kind;   ///< the layout kind, e.g. "platform"; empty where none
   std::string group;  ///< "platforms", "blocks", "items", "monsters", "snakes" or "scene"
   bool isGround = false;
-  std::string type;  ///< "block", "wall", "enemy", "ground" (title screen only) or empty
+  std::string type;  ///< "block", "wall", "enemy" or empty
   std::string name;  ///< "item", "exit", the switches' "soundOn"... or empty
   bool icecream = false, isBig = false, isSmall = false;
   float itemPos = 0;
