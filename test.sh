@@ -6,9 +6,9 @@
 # normal build's tests.
 set -euo pipefail
 source "$(dirname "$0")/scripts/setup.sh"
-tumbra_install_missing
+tumbra_install_missing "${tumbra_game_packages[@]}" "${tumbra_test_packages[@]}"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-export TUMBRA_WERROR="${TUMBRA_WERROR:-ON}"
+export TUMBRA_WERROR="${TUMBRA_WERROR:-ON}" TUMBRA_TESTS=ON
 
 tumbra_build
 (cd "$TUMBRA_BUILD" && ctest --output-on-failure -j"$(nproc)" "$@")

@@ -12,6 +12,7 @@
 #include "engine/physics.h"
 #include "engine/runtime.h"
 #include "level/construction.h"
+#include "level/level.h"
 #include "levels/level_definition.h"
 
 namespace {

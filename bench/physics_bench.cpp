@@ -1,7 +1,7 @@
 // One physics step of a level-sized world (50 static boxes, 10 dynamic ones bouncing about) through the
 // engine's world, with bodies following their objects and contact events dispatched, beside a bare Box2D
-// world of the same bodies, so the wrapper's own cost can be read off. The goal: at most 1.2 times the bare
-// step.
+// world of the same bodies, so the wrapper's own cost can be read off. The goal: at most 1.2 times the
+// bare step.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 

@@ -1,6 +1,6 @@
 // Drawing a level-sized scene (100 images, 5 sprites, 2 texts) in the software renderer at 1136 x 640, beside
-// plain SDL code that copies the same textures to the same places, so the renderer's own cost can be read
-// off.
+// plain SDL code that copies the same textures to the same places, so the renderer's own cost can be
+// read off.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <benchmark/benchmark.h>

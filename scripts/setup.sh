@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs (only those missing) and configures the build once.
-# Sourced by play.sh and test.sh.
+# Installs the Debian packages a build needs (only those missing) and configures the build once. Sourced by
+# play.sh, which installs and builds only the game, and by test.sh, which adds the tests' tools and turns the
+# tests on (TUMBRA_TESTS=ON).
 set -euo pipefail
 
 TUMBRA_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -8,17 +9,24 @@ TUMBRA_BUILD="${TUMBRA_BUILD:-$TUMBRA_ROOT/build}"
 TUMBRA_ASAN_BUILD="${TUMBRA_ASAN_BUILD:-$TUMBRA_ROOT/build-asan}"
 TUMBRA_FUZZ_BUILD="${TUMBRA_FUZZ_BUILD:-$TUMBRA_ROOT/build-fuzz}"
 
-tumbra_packages=(
+# What the game itself is built from.
+tumbra_game_packages=(
   build-essential cmake pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
-  libbox2d-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
+  libbox2d-dev nlohmann-json3-dev
+)
+# What only the tests need: GoogleTest, Google Benchmark, clang and libFuzzer for the fuzzers, and the menu
+# entry's validator for the install test.
+tumbra_test_packages=(
+  libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
   desktop-file-utils
 )
 
+# Installs those of the packages named that are missing.
 tumbra_install_missing() {
   local missing=()
-  for p in "${tumbra_packages[@]}"; do
+  for p in "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
@@ -35,11 +43,17 @@ tumbra_werror() {
   if [ -n "${TUMBRA_WERROR:-}" ]; then echo "-DTUMBRA_WERROR=$TUMBRA_WERROR"; fi
 }
 
+# TUMBRA_TESTS=ON (test.sh sets it) builds the tests and benchmarks. Unset, a new build folder has none and one
+# that has them keeps them.
+tumbra_tests() {
+  if [ -n "${TUMBRA_TESTS:-}" ]; then echo "-DTUMBRA_TESTS=$TUMBRA_TESTS"; fi
+}
+
 tumbra_build() {
   if [ ! -f "$TUMBRA_BUILD/CMakeCache.txt" ]; then
-    cmake -S "$TUMBRA_ROOT" -B "$TUMBRA_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo $(tumbra_werror)
+    cmake -S "$TUMBRA_ROOT" -B "$TUMBRA_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo $(tumbra_werror) $(tumbra_tests)
   else
-    cmake -S "$TUMBRA_ROOT" -B "$TUMBRA_BUILD" $(tumbra_werror) >/dev/null
+    cmake -S "$TUMBRA_ROOT" -B "$TUMBRA_BUILD" $(tumbra_werror) $(tumbra_tests) >/dev/null
   fi
   cmake --build "$TUMBRA_BUILD" -j"$(nproc)" "$@"
 }
@@ -48,20 +62,20 @@ tumbra_build() {
 tumbra_build_sanitized() {
   if [ ! -f "$TUMBRA_ASAN_BUILD/CMakeCache.txt" ]; then
     cmake -S "$TUMBRA_ROOT" -B "$TUMBRA_ASAN_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTUMBRA_SANITIZE=ON \
-      $(tumbra_werror)
+      $(tumbra_werror) $(tumbra_tests)
   else
-    cmake -S "$TUMBRA_ROOT" -B "$TUMBRA_ASAN_BUILD" $(tumbra_werror) >/dev/null
+    cmake -S "$TUMBRA_ROOT" -B "$TUMBRA_ASAN_BUILD" $(tumbra_werror) $(tumbra_tests) >/dev/null
   fi
   cmake --build "$TUMBRA_ASAN_BUILD" -j"$(nproc)" "$@"
 }
 
-# The libFuzzer targets of fuzz/, built with clang.
+# The libFuzzer targets of fuzz/, built with clang (the fuzzers need none of the tests).
 tumbra_build_fuzzers() {
   if [ ! -f "$TUMBRA_FUZZ_BUILD/CMakeCache.txt" ]; then
     cmake -S "$TUMBRA_ROOT" -B "$TUMBRA_FUZZ_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTUMBRA_FUZZ=ON \
-      -DCMAKE_CXX_COMPILER=clang++-14 $(tumbra_werror)
+      -DCMAKE_CXX_COMPILER=clang++-14 $(tumbra_werror) -DTUMBRA_TESTS=OFF
   else
-    cmake -S "$TUMBRA_ROOT" -B "$TUMBRA_FUZZ_BUILD" $(tumbra_werror) >/dev/null
+    cmake -S "$TUMBRA_ROOT" -B "$TUMBRA_FUZZ_BUILD" $(tumbra_werror) -DTUMBRA_TESTS=OFF >/dev/null
   fi
   local targets=()
   for f in "$TUMBRA_ROOT"/fuzz/fuzz_*.cpp; do targets+=("$(basename "$f" .cpp)"); done

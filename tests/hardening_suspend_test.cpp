@@ -1,7 +1,7 @@
 // The window resized, minimised and restored in the middle of a level, the pause overlay open or not: the
 // window's events go through the windowed loop's own turn, on a clock the test drives; the suspend saves the
-// record, no frame runs while minimised, the frames after it are paced afresh, and the level goes on where it
-// was.
+// record, no frame runs while minimised, the frames after it are paced afresh, and the level goes on where
+// it was.
 #include <SDL.h>
 #include <gtest/gtest.h>
 

@@ -5,6 +5,7 @@
 #include <set>
 #include <vector>
 
+#include "level/level.h"
 #include "levels/level_definition.h"
 
 namespace game::testdata {

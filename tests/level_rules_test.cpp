@@ -317,8 +317,8 @@ TEST_F(LevelRules, BricksCarryFromAboveOnlyAndTwoUnderTheFeetCountTwice) {
 
 TEST_F(LevelRules, AWallCarriesWithinElevenABrickWithinFiveAndBothStaySolidFromTheSide) {
   // Level 3: the wall spans x 287 to 323 from its top at -8; the run of bricks ends at x 575, top 172. The
-  // player is held at a height (no gravity) and walks into the side of one with its feet `depth` below the
-  // top.
+  // player is held at a height (no gravity) and walks into the side of one with its feet `depth` below
+  // the top.
   struct Case {
     const char* what;
     float x, top, depth;

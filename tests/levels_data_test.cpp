@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "level_counts.h"
+#include "level/level.h"
 #include "levels/level_definition.h"
 
 namespace game {

@@ -82,7 +82,8 @@ struct LevelCase {
 /// Every level on the profile of class `classId` (and of that screen, where the class has more than one).
 std::vector<LevelCase> casesOf(int classId, int width = 0, int height = 0) {
   std::vector<LevelCase> cases;
-  for (int n = 1; n <= 20; ++n) cases.push_back({replay::deviceProfile(classId, width, height), n});
+  for (int n = 1; n <= game::kLevelCount; ++n)
+    cases.push_back({replay::deviceProfile(classId, width, height), n});
   return cases;
 }
 
@@ -107,7 +108,7 @@ TEST_P(LevelReplay, WinsTheLevelFromTheTitleScreen) {
   }
   const replay::ReplayFile file = replay::readReplay(path.string());
   ASSERT_TRUE(file.settings) << path << ": starts from a settings file";
-  EXPECT_EQ(nlohmann::json::parse(*file.settings).value("unlockedLevels", 0), 20) << path;
+  EXPECT_EQ(nlohmann::json::parse(*file.settings).value("unlockedLevels", 0), game::kLevelCount) << path;
   std::string options;
   for (const std::string& w : file.options) options += (options.empty() ? "" : " ") + w;
   EXPECT_EQ(options, replay::optionsLine(profile)) << path << ": runs on the screen of its folder";
@@ -117,7 +118,7 @@ TEST_P(LevelReplay, WinsTheLevelFromTheTitleScreen) {
   const replay::RunResult r =
       replay::runReplay(*s, file, replay::resultScreen, limitFor(file, s->rt().metrics().fps));
 
-  const std::string want = n == 20 ? "TheEnd" : "nextlevel";
+  const std::string want = n == game::kLevelCount ? "TheEnd" : "nextlevel";
   const std::string level = "level" + std::to_string(n);
   const std::vector<std::string> path4 = {"menu", "levelselect", level, want};
   ASSERT_FALSE(r.levels.empty()) << path << ": never entered a level; " << r.path();
@@ -153,15 +154,15 @@ TEST(WholeGameReplay, PlaysEveryLevelFromAFirstStartToTheFinalScreen) {
       *s, file, [](const std::string& scene) { return scene == "TheEnd" || scene == "gameover"; },
       limitFor(file, s->rt().metrics().fps));
 
-  ASSERT_EQ(r.levels.size(), 20u) << path << ": " << r.path();
-  for (int n = 1; n <= 20; ++n) {
+  ASSERT_EQ(r.levels.size(), std::size_t{game::kLevelCount}) << path << ": " << r.path();
+  for (int n = 1; n <= game::kLevelCount; ++n) {
     const replay::LevelReport& play = r.levels[n - 1];
     EXPECT_TRUE(play.level == n && play.end == End::Won) << path << ": " << play.describe();
     EXPECT_EQ(play.midAirJumps > 0, listedAsMidAir("class4", n)) << path << ": " << play.describe();
   }
   EXPECT_EQ(r.scene, "TheEnd") << r.path();
   EXPECT_EQ(r.settings.value("currentLevel", 0), 21) << r.settings.dump();
-  EXPECT_EQ(r.settings.value("unlockedLevels", 0), 20) << r.settings.dump();
+  EXPECT_EQ(r.settings.value("unlockedLevels", 0), game::kLevelCount) << r.settings.dump();
 }
 
 // Each defeat in turn; they are kept apart from the winning replays, which every replay check expects to win.

@@ -241,8 +241,8 @@ TEST_F(Screens, EveryEntryToTheTitleScreenStartsTheSameDemonstrationMusicAndBann
     ASSERT_TRUE(title());
     const TitleSceneState& s = *title();
 
-    // The set-up, one physics step in: nine bricks, the cake and the juice in place, the player running
-    // right.
+    // The set-up, one physics step in: nine bricks, the cake and the juice in place, the player
+    // running right.
     const MenuStart now = startOf(s);
     EXPECT_EQ(now.bricks.size(), 9u);
     EXPECT_NEAR(now.px, -110 + 100.0f / 60, 0.01);

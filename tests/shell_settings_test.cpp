@@ -16,7 +16,6 @@ TEST_F(ShellTest, FirstStartWritesTheFirstStartRecordAndFadesToMenu) {
   EXPECT_NE(console.find("settings.json\tfile not found"), std::string::npos) << console;
   EXPECT_EQ(readFile("settings.json"), kFirstStartFile);
   EXPECT_FALSE(exists("settings.json.bad"));
-  EXPECT_EQ(game::myData().maxLevels, 20);
   EXPECT_EQ(game::myData().settings, json::parse(kFirstStartFile));
 
   steps(1);  // "applicationStart"

@@ -97,7 +97,7 @@ std::string destinationOf(Way way, int level) {
       return "gameover";
     case Way::Win:
     case Way::WinReplayed:
-      return level == 20 ? "TheEnd" : "nextlevel";
+      return level == game::kLevelCount ? "TheEnd" : "nextlevel";
   }
   return "";
 }
@@ -160,7 +160,7 @@ class Soak {
  public:
   Soak(const std::filesystem::path& dataDir, std::size_t soundHistory) {
     nlohmann::json settings = game::firstStartSettings();
-    settings["unlockedLevels"] = 20;
+    settings["unlockedLevels"] = game::kLevelCount;
     std::ofstream(dataDir / "settings.json") << settings.dump();
     engine::RuntimeOptions options;
     options.headless = true;
@@ -505,20 +505,20 @@ int main(int argc, char** argv) {
   std::int64_t frames = 0;
   std::size_t sounds = 0, soundsHeld = 0, mostPlays = 0;
   double historyMb = 0;
-  const int countsFrom = std::min(20, args.warmUp);
+  const int countsFrom = std::min(game::kLevelCount, args.warmUp);
   {
     Soak soak(dataDir, args.soundHistory);
-    std::vector<std::optional<LevelInputs>> replays(21);
-    for (int n = 1; n <= 20; ++n) replays[n] = levelInputs(args.replayDir, n);
+    std::vector<std::optional<LevelInputs>> replays(game::kLevelCount + 1);
+    for (int n = 1; n <= game::kLevelCount; ++n) replays[n] = levelInputs(args.replayDir, n);
     std::string why;
     if (!soak.settledOn("menu")) {
       failure = "the title screen did not come";
       ++failures;
     }
     for (int entry = 0; entry < args.entries && failures == 0; ++entry) {
-      const int n = entry % 20 + 1;
+      const int n = entry % game::kLevelCount + 1;
       // Every fifth entry a different way: each level meets each way out over a hundred entries.
-      const Way way = kWays[(entry + entry / 20) % kWayCount];
+      const Way way = kWays[(entry + entry / game::kLevelCount) % kWayCount];
       if (!soak.toLevelSelect(&why)) {
         failure = why;
         ++failures;

@@ -38,6 +38,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/config.h"
 #include "replay_harness.h"
 
 namespace solver {
@@ -841,7 +842,7 @@ int solveOne(const Settings& cfg, const replay::DeviceProfile& profile) {
       },
       20000);
   std::filesystem::remove(tmp);
-  const std::string want = cfg.level == 20 ? "TheEnd" : "nextlevel";
+  const std::string want = cfg.level == game::kLevelCount ? "TheEnd" : "nextlevel";
   if (r.scene != want) {
     std::cerr << "solve_level: the replay does not reproduce: ends on '" << r.scene << "'";
     if (!r.levels.empty()) std::cerr << "; " << r.levels.back().describe();
@@ -862,7 +863,7 @@ int solveWholeGame(const Settings& cfg, const replay::DeviceProfile& profile) {
       std::cerr << "solve_level: " << why << "\n";
       return 2;
     }
-    for (int n = 1; n <= 20; ++n) {
+    for (int n = 1; n <= game::kLevelCount; ++n) {
       Settings one = cfg;
       one.level = n;
       std::cerr << "solve_level: whole game, level " << n << " live at frame " << s.frame() << "\n";
@@ -872,14 +873,14 @@ int solveWholeGame(const Settings& cfg, const replay::DeviceProfile& profile) {
       if (!lines) return 1;
       script.push_back("# level " + std::to_string(n));
       script.insert(script.end(), lines->begin(), lines->end());
-      const std::string next = n == 20 ? "TheEnd" : "nextlevel";
+      const std::string next = n == game::kLevelCount ? "TheEnd" : "nextlevel";
       const int fps = s.rt().metrics().fps;
       if (!replay::stepUntil(
               s, [&] { return s.sceneName() == next && !s.moving(); }, 20 * fps)) {
         std::cerr << "solve_level: level " << n << " did not lead to " << next << "\n";
         return 3;
       }
-      if (n == 20) break;
+      if (n == game::kLevelCount) break;
       s.steps(replay::kLookFrames * fps / 60);
       auto [x, y] = replay::nextButton(s.rt().metrics());
       replay::tap(s, script, x, y);
@@ -901,7 +902,7 @@ int solveWholeGame(const Settings& cfg, const replay::DeviceProfile& profile) {
       [](const std::string& scene) { return scene == "TheEnd" || scene == "gameover"; }, 200000);
   std::filesystem::remove(tmp);
   const bool allWon =
-      r.levels.size() == 20 &&
+      r.levels.size() == game::kLevelCount &&
       std::all_of(r.levels.begin(), r.levels.end(), [](const auto& l) { return l.end == replay::End::Won; });
   if (r.scene != "TheEnd" || !allWon) {
     std::cerr << "solve_level: the replay does not reproduce: " << r.path() << "\n";
@@ -977,7 +978,7 @@ int survey(const replay::DeviceProfile& profile) {
   std::string out = "class " + std::to_string(profile.classId) + ": content " + std::to_string(int(m.cw)) +
                     " x " + std::to_string(int(m.ch)) + ", wrap bounds -22 .. " +
                     std::to_string(int(m.cw + 22)) + "\n";
-  for (int n = 1; n <= 20; ++n) {
+  for (int n = 1; n <= game::kLevelCount; ++n) {
     if (!enterDirect(s, n)) {
       if (!levelOver(s)) {
         std::cerr << "solve_level: level " << n << " did not come on screen\n";
@@ -1085,7 +1086,8 @@ int main(int argc, char** argv) {
       return usage();
   }
   const replay::DeviceProfile* profile = replay::deviceProfile(cfg.classId, cfg.width, cfg.height);
-  if (!profile || cfg.level < 1 || cfg.level > 20 || cfg.beam < 1 || cfg.segment < 2) return usage();
+  if (!profile || cfg.level < 1 || cfg.level > game::kLevelCount || cfg.beam < 1 || cfg.segment < 2)
+    return usage();
 
   // Copies end by themselves; nobody waits for them. Orphans come back to this process, not to init.
   signal(SIGCHLD, SIG_IGN);

@@ -2,16 +2,16 @@
 //
 // One frame, in this order (the one place it is written down):
 //   1. Delivery: queued posts (sound completions and other callbacks), the advertising service's pending
-//   event,
-//      then the input of this frame: input-script lines for this frame number, then keys, touches and system
-//      events queued by the window or by tests since the last frame. Handlers see the previous frame's time.
+//      event, then the input of this frame: input-script lines for this frame number, then keys, touches
+//      and system events queued by the window or by tests since the last frame. Handlers see the previous
+//      frame's time.
 //   2. Game time advances one frame: time = frame * 1000 / fps, from the frame count, never accumulated.
 //   3. Timers fire (by due time, then creation).
 //   4. Tweens, then sprites, then the running scene move advance to the new time.
 //   5. enterFrame listeners run.
 //   6. Each built scene whose physics world is running steps 1/fps s and hands out its contact events.
-//   7. Audio update: the silent backend posts the completions now due (they arrive at the next frame's step
-//   1).
+//   7. Audio update: the silent backend posts the completions now due (they arrive at the next frame's
+//      step 1).
 //   8. Screenshots and dumps asked for this frame; then, with a window, the frame is drawn (the windowed
 //      loop shows it when its time comes).
 //   9. When an exit has been asked for, "applicationExit" (once); the loop then ends.

@@ -28,7 +28,7 @@ DeviceClass chooseDeviceClass(const std::string& model, int pixelHeight, int pix
 
 DeviceClass setUpContentArea(engine::Runtime& runtime) {
   const engine::System& system = runtime.system();
-  gChosen = chooseDeviceClass(system.model(), system.pixelWidth(), system.pixelHeight());
+  gChosen = chooseDeviceClass(system.model(), system.pixelHeight(), system.pixelWidth());
   runtime.setContentArea(gChosen.cw, gChosen.ch, gChosen.fps, kMaxVisibleAspect);
   runtime.setImageSmoothing(gChosen.antialias);
   return gChosen;

@@ -23,6 +23,9 @@ DeviceClass chooseDeviceClass(const std::string& model, int pixelHeight, int pix
 /// measured from `vw` stay on screen.
 inline constexpr float kMaxVisibleAspect = 2.0f;
 
+/// The number of levels, "level1" to "level20"; the last one leads to "TheEnd".
+inline constexpr int kLevelCount = 20;
+
 /// Every move from one scene to another is a cross-fade of this length.
 inline constexpr int kSceneMoveMs = 333;
 

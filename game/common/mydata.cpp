@@ -9,6 +9,7 @@
 #include <limits>
 #include <string>
 
+#include "common/config.h"
 #include "common/console.h"
 #include "engine/runtime.h"
 
@@ -182,15 +183,17 @@ void repairSettings() {
     const char* key;
     std::int64_t lo, hi;
     int firstStart;
-    const char* range;
+    std::string range;
     bool clamp;  ///< a number out of range is brought into it (whole); other values take `firstStart`
   };
   constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
   constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
   const ReadKey keys[] = {
-      {"currentLevel", 1, 21, 1, "a whole number from 1 to 21", false},
+      // One past the last level: the record of a game won through.
+      {"currentLevel", 1, kLevelCount + 1, 1, "a whole number from 1 to " + std::to_string(kLevelCount + 1),
+       false},
       // An unlock beyond the last level still means every level.
-      {"unlockedLevels", 1, 20, 1, "a whole number from 1 to 20", true},
+      {"unlockedLevels", 1, kLevelCount, 1, "a whole number from 1 to " + std::to_string(kLevelCount), true},
       {"bestScore", kMin, kMax, 0, "a whole number", false},
   };
   for (const ReadKey& k : keys) {

@@ -10,7 +10,6 @@ namespace game {
 
 /// One record for the whole run, reached from every scene.
 struct MyData {
-  int maxLevels = 20;
   /// The settings record: the JSON object of "settings.json", whole. Keys the game does not know are kept and
   /// written back at every save. Read with `settingInt`.
   nlohmann::json settings = nlohmann::json::object();

@@ -26,15 +26,6 @@ constexpr float kExitSpinDegrees = -10000;
 constexpr float kArrowDx = 10, kArrowDy = -10;
 constexpr int kArrowOutMs = 400, kArrowHomeMs = 300;
 
-template <class Object>
-std::shared_ptr<Object> tagged(std::shared_ptr<Object> object, const char* field, const char* name = "") {
-  ObjectTags& t = tags(*object);
-  t.field = field;
-  t.group = toString(LevelGroup::scene);
-  t.name = name;
-  return object;
-}
-
 [[noreturn]] void failLevel(int levelNumber, int row, const std::string& what) {
   std::string where = "level " + std::to_string(levelNumber);
   if (row > 0) where += ", row " + std::to_string(row);

@@ -3,6 +3,7 @@
 
 #include "engine/runtime.h"
 #include "level/construction.h"
+#include "level/level.h"
 #include "level/lifecycle.h"
 
 namespace game {

@@ -1,6 +1,6 @@
 #pragma once
-// Bringing a built level to life and stopping it: the listener set, the countdown, the pause overlay, the
-// controls.
+// Bringing a built level to life and stopping it: the listener set, the countdown, the pause overlay,
+// the controls.
 #include "engine/runtime.h"
 #include "engine/scene.h"
 #include "engine/timer.h"

@@ -99,20 +99,19 @@ ImagePtr LevelSceneState::*hintField(std::string_view image) {
   return nullptr;
 }
 
-[[noreturn]] void fail(const LayoutBuild& build, const std::string& what) {
-  throw engine::FatalError("level " + std::to_string(build.level.levelNumber) + ", row " +
-                           std::to_string(build.row) + ": " + what);
+[[noreturn]] void fail(const ObjectBuild& build, const std::string& what) {
+  throw engine::FatalError(build.where + ", row " + std::to_string(build.row) + ": " + what);
 }
 
 // Monsters and snakes share one sheet per kind and level build, made before the first of them.
-const engine::SheetPtr& monsterSheet(LayoutBuild& build) {
+const engine::SheetPtr& monsterSheet(ObjectBuild& build) {
   if (!build.monsterSheet) {
     build.monsterSheet = engine::newImageSheet("images/monsterJumping.png", {42, 50, 6});
     build.monsterSequences = {{"idle", 1, 6, 900, 0}};
   }
   return build.monsterSheet;
 }
-const engine::SheetPtr& snakeSheet(LayoutBuild& build) {
+const engine::SheetPtr& snakeSheet(ObjectBuild& build) {
   if (!build.snakeSheet) {
     build.snakeSheet = engine::newImageSheet("images/snake.png", {40, 41, 3});
     build.snakeSequences = {{"moving", 1, 3, 500, 0}};
@@ -120,58 +119,23 @@ const engine::SheetPtr& snakeSheet(LayoutBuild& build) {
   return build.snakeSheet;
 }
 
-}  // namespace
-
-engine::GroupPtr groupObject(const LevelSceneState& level, LevelGroup group) {
-  switch (group) {
-    case LevelGroup::platforms:
-      return level.platforms;
-    case LevelGroup::blocks:
-      return level.blocks;
-    case LevelGroup::items:
-      return level.items;
-    case LevelGroup::monsters:
-      return level.monsters;
-    case LevelGroup::snakes:
-      return level.snakes;
-    case LevelGroup::scene:
-      break;
-  }
-  return nullptr;
-}
-
-std::vector<LayoutEntry> expandRun(const LayoutEntry& entry) {
-  if (entry.count <= 1 && entry.dx == 0 && entry.dy == 0) return {entry};
-  std::vector<LayoutEntry> bricks;
-  bricks.reserve(static_cast<std::size_t>(std::max(entry.count, 0)));
-  for (int i = 1; i <= entry.count; ++i) {
-    LayoutEntry brick = entry;
-    brick.count = 1;
-    brick.dx = brick.dy = 0;
-    brick.x = entry.x + Expr(i * entry.dx);
-    brick.y = entry.y + Expr(i * entry.dy);
-    bricks.push_back(std::move(brick));
-  }
-  return bricks;
-}
-
-engine::ObjectPtr makeLayoutObject(LayoutBuild& build, const LayoutEntry& entry) {
-  LevelSceneState& level = build.level;
+/// The rules of the entry's kind, once the entry is known to be an object of a kind that has its image.
+const KindRules& checkedRules(const ObjectBuild& build, const LayoutEntry& entry) {
   if (!entry.kind) fail(build, "a group entry is no object");
   const LevelObjectKind kind = *entry.kind;
   const KindRules* rules = rulesOf(kind);
   if (!rules) fail(build, "no object kind " + std::to_string(static_cast<int>(kind)));
-  const char* kindName = toString(kind);
   if (std::find(rules->images.begin(), rules->images.end(), entry.image) == rules->images.end())
-    fail(build, std::string("no image \"") + entry.image + "\" for kind " + kindName);
-  const LevelGroup group = groupOfKind(kind);
-  if (entry.group != group)
-    fail(build,
-         std::string("kind ") + kindName + " joins " + toString(group) + ", not " + toString(entry.group));
-  engine::GroupPtr parent = group == LevelGroup::scene ? level.sceneGroup : groupObject(level, group);
-  if (!parent) fail(build, std::string("kind ") + kindName + " needs a group entry for " + toString(group));
+    fail(build, std::string("no image \"") + entry.image + "\" for kind " + toString(kind));
+  return *rules;
+}
 
-  // 1. The display object, made where step 10 puts it: nothing else enters its group in between.
+/// `makeObject` for an entry `checkedRules` has passed.
+engine::ObjectPtr makeChecked(ObjectBuild& build, const LayoutEntry& entry, const KindRules& rules,
+                              const engine::GroupPtr& parent, LevelGroup group) {
+  const LevelObjectKind kind = *entry.kind;
+  const char* kindName = toString(kind);
+  // 1. The display object, made in its parent: nothing else enters the parent in between.
   engine::ObjectPtr object;
   engine::Sprite* sprite = nullptr;
   if (kind == LevelObjectKind::monster || kind == LevelObjectKind::snake) {
@@ -233,20 +197,18 @@ engine::ObjectPtr makeLayoutObject(LayoutBuild& build, const LayoutEntry& entry)
     default:
       break;
   }
-  ImagePtr LevelSceneState::*hint = kind == LevelObjectKind::hint ? hintField(entry.image) : nullptr;
-  if (hint) t.field = entry.image.substr(0, entry.image.find('.'));
 
-  // 7. Body: the object's own rectangle at its size now; the entry's density and friction win over the
-  // kind's.
-  if (rules->hasBody) {
+  // 7. Body: the object's own rectangle at its size now; the entry's density and friction win over
+  // the kind's.
+  if (rules.hasBody) {
     engine::BodyDef def;
-    def.type = rules->bodyType;
-    if (rules->density) def.density = *rules->density;
-    if (rules->friction) def.friction = *rules->friction;
+    def.type = rules.bodyType;
+    if (rules.density) def.density = *rules.density;
+    if (rules.friction) def.friction = *rules.friction;
     if (entry.density) def.density = static_cast<float>(*entry.density);
     if (entry.friction) def.friction = static_cast<float>(*entry.friction);
-    def.bounce = rules->bounce;
-    if (!level.physics || !level.physics->addBody(object, def))
+    def.bounce = rules.bounce;
+    if (!build.physics || !build.physics->addBody(object, def))
       fail(build,
            std::string("the physics world refused the body of ") + kindName + " \"" + entry.image + "\"");
     // 8. Sensor and gravity scale.
@@ -256,8 +218,66 @@ engine::ObjectPtr makeLayoutObject(LayoutBuild& build, const LayoutEntry& entry)
 
   // 9. Hide.
   if (entry.hidden) object->isVisible = false;
-  // 10. The object is in its group already (step 1); a hint is kept under its field name.
-  if (hint) level.*hint = std::static_pointer_cast<engine::Image>(object);
+  return object;
+}
+
+}  // namespace
+
+engine::GroupPtr groupObject(const LevelSceneState& level, LevelGroup group) {
+  switch (group) {
+    case LevelGroup::platforms:
+      return level.platforms;
+    case LevelGroup::blocks:
+      return level.blocks;
+    case LevelGroup::items:
+      return level.items;
+    case LevelGroup::monsters:
+      return level.monsters;
+    case LevelGroup::snakes:
+      return level.snakes;
+    case LevelGroup::scene:
+      break;
+  }
+  return nullptr;
+}
+
+std::vector<LayoutEntry> expandRun(const LayoutEntry& entry) {
+  if (entry.count <= 1 && entry.dx == 0 && entry.dy == 0) return {entry};
+  std::vector<LayoutEntry> bricks;
+  bricks.reserve(static_cast<std::size_t>(std::max(entry.count, 0)));
+  for (int i = 1; i <= entry.count; ++i) {
+    LayoutEntry brick = entry;
+    brick.count = 1;
+    brick.dx = brick.dy = 0;
+    brick.x = entry.x + Expr(i * entry.dx);
+    brick.y = entry.y + Expr(i * entry.dy);
+    bricks.push_back(std::move(brick));
+  }
+  return bricks;
+}
+
+engine::ObjectPtr makeObject(ObjectBuild& build, const LayoutEntry& entry, const engine::GroupPtr& parent,
+                             LevelGroup group) {
+  return makeChecked(build, entry, checkedRules(build, entry), parent, group);
+}
+
+engine::ObjectPtr makeLayoutObject(LayoutBuild& build, const LayoutEntry& entry) {
+  LevelSceneState& level = build.level;
+  const KindRules& rules = checkedRules(build, entry);
+  const LevelObjectKind kind = *entry.kind;
+  const char* kindName = toString(kind);
+  const LevelGroup group = groupOfKind(kind);
+  if (entry.group != group)
+    fail(build,
+         std::string("kind ") + kindName + " joins " + toString(group) + ", not " + toString(entry.group));
+  engine::GroupPtr parent = group == LevelGroup::scene ? level.sceneGroup : groupObject(level, group);
+  if (!parent) fail(build, std::string("kind ") + kindName + " needs a group entry for " + toString(group));
+  engine::ObjectPtr object = makeChecked(build, entry, rules, parent, group);
+  // The object is in its group already; a hint is kept under its field name.
+  if (ImagePtr LevelSceneState::*hint = kind == LevelObjectKind::hint ? hintField(entry.image) : nullptr) {
+    tags(*object).field = entry.image.substr(0, entry.image.find('.'));
+    level.*hint = std::static_pointer_cast<engine::Image>(object);
+  }
   return object;
 }
 

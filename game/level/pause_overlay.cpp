@@ -1,5 +1,5 @@
-// The pause overlay: freezing and resuming play, the sound and music switches, the way back to the title
-// screen.
+// The pause overlay: freezing and resuming play, the sound and music switches, the way back to the
+// title screen.
 #include "common/config.h"
 #include "common/sounds.h"
 #include "level/actors.h"

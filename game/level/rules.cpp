@@ -29,7 +29,7 @@ constexpr int kSmallBodyDelayMs = 10;
 // Half width 7, half height 12, centred 1 right of the feet and one frame height above them.
 constexpr float kSmallBoxHalfWidth = 7, kSmallBoxHalfHeight = 12, kSmallBoxX = 1;
 constexpr float kBreakBounceVelocity = -240;
-constexpr int kLastLevel = 20;
+constexpr int kLastLevel = kLevelCount;
 
 constexpr const char* kEffectSequence = "effectAnimation";
 constexpr const char* kEffectListener = "effectFinished";
@@ -88,7 +88,7 @@ void breakBlock(LevelSceneState& level, const engine::ObjectPtr& block) {
   // Level 2's hint fades at the first break only.
   if (level.cakeHelp && level.cakeHelp->alpha == 1) fadeOut(level.cakeHelp);
   shakeScreen(level.sceneGroup, level.shake);
-  const std::pair<int, int> spread = level.definition ? level.definition->debrisSpread : std::pair{20, 45};
+  const auto spread = level.definition ? level.definition->debrisSpread : LevelRules{}.debrisSpread;
   if (level.physics) spawnDebris(level.sceneGroup, *level.physics, block->x, block->y, spread);
   block->removeSelf();
   playSFX("audio/breakBlock.mp3");
@@ -100,7 +100,8 @@ void breakBlock(LevelSceneState& level, const engine::ObjectPtr& block) {
 
 void blockRule(LevelSceneState& level, const engine::ObjectPtr& block, const Edges& player,
                const Edges& brick) {
-  const float headMargin = level.definition ? static_cast<float>(level.definition->headMargin) : 21;
+  const float headMargin =
+      static_cast<float>(level.definition ? level.definition->headMargin : LevelRules{}.headMargin);
   const bool fromAbove = onTop(player, brick, kSurfaceMargin);
   const bool fromBelow = brick.bottom < player.top + headMargin;
   if (level.playerBig && (fromAbove || fromBelow))
@@ -272,7 +273,7 @@ bool effectFinished(const engine::SpriteEvent& event) {
 namespace {
 
 void raiseUnlock(int level) {
-  const int next = std::min(level, myData().maxLevels);
+  const int next = std::min(level, kLastLevel);
   if (settingInt("unlockedLevels", 1) < next) setSettingInt("unlockedLevels", next);
 }
 

@@ -13,7 +13,7 @@ struct ObjectTags : engine::GameData {
   std::string kind;   ///< the layout kind, e.g. "platform"; empty where none
   std::string group;  ///< "platforms", "blocks", "items", "monsters", "snakes" or "scene"
   bool isGround = false;
-  std::string type;  ///< "block", "wall", "enemy", "ground" (title screen only) or empty
+  std::string type;  ///< "block", "wall", "enemy" or empty
   std::string name;  ///< "item", "exit", the switches' "soundOn"... or empty
   bool icecream = false, isBig = false, isSmall = false;
   float itemPos = 0;
@@ -27,5 +27,16 @@ struct ObjectTags : engine::GameData {
 ObjectTags& tags(engine::DisplayObject& object);
 /// The object's tags, or null when it carries none.
 const ObjectTags* tagsOf(const engine::DisplayObject* object);
+
+/// Tags one of a scene's own objects, straight in its view, by its state field (and the name a rule knows it
+/// by, where one does): `s.exit = tagged(engine::newImage(...), "exit")`.
+template <class Object>
+std::shared_ptr<Object> tagged(std::shared_ptr<Object> object, const char* field, const char* name = "") {
+  ObjectTags& t = tags(*object);
+  t.field = field;
+  t.group = "scene";
+  t.name = name;
+  return object;
+}
 
 }  // namespace game

@@ -11,16 +11,6 @@ LevelDefinition level1() {
   d.playerStart = {350, 275};
   d.timeTextColor = {0, 0.8, 1};
 
-  d.headMargin = 16;
-  d.debrisSpread = {20, 45};
-  d.smallBody = false;
-  d.snakeFixedRotation = false;
-  d.pauseOnRelease = false;
-  d.resumeClickAnyPhase = false;
-  d.timeUpRaisesRectangle = false;
-  d.monsterJumpSound = false;
-  d.beatWidth = 140;
-
   // clang-format off
   d.layout = {
       hint("collect.png", cx, 50).Head(),                                         // 1

@@ -11,16 +11,6 @@ LevelDefinition level10() {
   d.playerStart = {30, 102};
   d.timeTextColor = {0, 0.8, 1};
 
-  d.headMargin = 21;
-  d.debrisSpread = {20, 45};
-  d.smallBody = true;
-  d.snakeFixedRotation = true;
-  d.pauseOnRelease = false;
-  d.resumeClickAnyPhase = false;
-  d.timeUpRaisesRectangle = false;
-  d.monsterJumpSound = true;
-  d.beatWidth = 140;
-
   // clang-format off
   d.layout = {
       platform("yellow72.png", 70, 290),                                          // 1

@@ -11,16 +11,6 @@ LevelDefinition level11() {
   d.playerStart = {60, 82};
   d.timeTextColor = {0, 0.6, 1};
 
-  d.headMargin = 21;
-  d.debrisSpread = {20, 45};
-  d.smallBody = true;
-  d.snakeFixedRotation = true;
-  d.pauseOnRelease = false;
-  d.resumeClickAnyPhase = false;
-  d.timeUpRaisesRectangle = false;
-  d.monsterJumpSound = true;
-  d.beatWidth = 140;
-
   // clang-format off
   d.layout = {
       ground("groundYellow.png", cx, 300),                                        // 1

@@ -11,16 +11,6 @@ LevelDefinition level13() {
   d.playerStart = {60, 132};
   d.timeTextColor = {0, 0.6, 1};
 
-  d.headMargin = 21;
-  d.debrisSpread = {20, 45};
-  d.smallBody = true;
-  d.snakeFixedRotation = true;
-  d.pauseOnRelease = false;
-  d.resumeClickAnyPhase = false;
-  d.timeUpRaisesRectangle = false;
-  d.monsterJumpSound = true;
-  d.beatWidth = 120;
-
   // clang-format off
   d.layout = {
       ground("groundYellow.png", cx, 310),                                        // 1

@@ -11,16 +11,6 @@ LevelDefinition level2() {
   d.playerStart = {220, 132};
   d.timeTextColor = {0, 0.8, 1};
 
-  d.headMargin = 16;
-  d.debrisSpread = {15, 30};
-  d.smallBody = false;
-  d.snakeFixedRotation = false;
-  d.pauseOnRelease = false;
-  d.resumeClickAnyPhase = false;
-  d.timeUpRaisesRectangle = true;
-  d.monsterJumpSound = false;
-  d.beatWidth = 140;
-
   // clang-format off
   d.layout = {
       hint("cakeHelp.png", cx, 220).Head(),                                       // 1

@@ -11,16 +11,6 @@ LevelDefinition level3() {
   d.playerStart = {100, 275};
   d.timeTextColor = {0, 0.8, 1};
 
-  d.headMargin = 16;
-  d.debrisSpread = {15, 30};
-  d.smallBody = true;
-  d.snakeFixedRotation = false;
-  d.pauseOnRelease = true;
-  d.resumeClickAnyPhase = true;
-  d.timeUpRaisesRectangle = false;
-  d.monsterJumpSound = false;
-  d.beatWidth = 140;
-
   // clang-format off
   d.layout = {
       hint("smallArrow.png", 490, 70).Hidden().Head(),                            // 1, moves from creation on

@@ -11,16 +11,6 @@ LevelDefinition level4() {
   d.playerStart = {70, 142};
   d.timeTextColor = {0, 0.8, 1};
 
-  d.headMargin = 21;
-  d.debrisSpread = {20, 45};
-  d.smallBody = true;
-  d.snakeFixedRotation = false;
-  d.pauseOnRelease = false;
-  d.resumeClickAnyPhase = false;
-  d.timeUpRaisesRectangle = false;
-  d.monsterJumpSound = true;
-  d.beatWidth = 140;
-
   // clang-format off
   d.layout = {
       group(platforms),                                                           // 1

@@ -11,16 +11,6 @@ LevelDefinition level5() {
   d.playerStart = {180, 250};
   d.timeTextColor = {0, 0.8, 1};
 
-  d.headMargin = 21;
-  d.debrisSpread = {20, 45};
-  d.smallBody = true;
-  d.snakeFixedRotation = false;
-  d.pauseOnRelease = false;
-  d.resumeClickAnyPhase = false;
-  d.timeUpRaisesRectangle = false;
-  d.monsterJumpSound = false;
-  d.beatWidth = 140;
-
   // clang-format off
   d.layout = {
       platform("yellow25.png", 35, 280),                                          // 1

@@ -11,16 +11,6 @@ LevelDefinition level7() {
   d.playerStart = {80, 102};
   d.timeTextColor = {0, 0.8, 1};
 
-  d.headMargin = 21;
-  d.debrisSpread = {20, 45};
-  d.smallBody = true;
-  d.snakeFixedRotation = false;
-  d.pauseOnRelease = false;
-  d.resumeClickAnyPhase = false;
-  d.timeUpRaisesRectangle = false;
-  d.monsterJumpSound = false;
-  d.beatWidth = 140;
-
   // clang-format off
   d.layout = {
       platform("yellow62.png", 20, 290),                                          // 1

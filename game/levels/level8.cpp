@@ -11,16 +11,6 @@ LevelDefinition level8() {
   d.playerStart = {cx, 286};
   d.timeTextColor = {0, 0.8, 1};
 
-  d.headMargin = 21;
-  d.debrisSpread = {20, 45};
-  d.smallBody = true;
-  d.snakeFixedRotation = true;
-  d.pauseOnRelease = false;
-  d.resumeClickAnyPhase = false;
-  d.timeUpRaisesRectangle = false;
-  d.monsterJumpSound = false;
-  d.beatWidth = 140;
-
   // clang-format off
   d.layout = {
       ground("groundYellow.png", cx, 320),                                        // 1

@@ -11,16 +11,6 @@ LevelDefinition level9() {
   d.playerStart = {90, 132};
   d.timeTextColor = {0, 0.8, 1};
 
-  d.headMargin = 21;
-  d.debrisSpread = {20, 45};
-  d.smallBody = true;
-  d.snakeFixedRotation = true;
-  d.pauseOnRelease = false;
-  d.resumeClickAnyPhase = false;
-  d.timeUpRaisesRectangle = false;
-  d.monsterJumpSound = false;
-  d.beatWidth = 140;
-
   // clang-format off
   d.layout = {
       platform("yellow4.png", cw, 200),                                           // 1

@@ -1,10 +1,6 @@
 #include "levels/level_definition.h"
 
-#include <array>
-#include <stdexcept>
 #include <string>
-
-#include "levels/levels.h"
 
 namespace game {
 
@@ -148,17 +144,6 @@ LayoutEntry hint(std::string image, Expr x, Expr y) {
 }
 
 }  // namespace layout
-
-const LevelDefinition& levelDefinition(int n) {
-  static const std::array<LevelDefinition, 20> definitions{
-      levels::level1(),  levels::level2(),  levels::level3(),  levels::level4(),  levels::level5(),
-      levels::level6(),  levels::level7(),  levels::level8(),  levels::level9(),  levels::level10(),
-      levels::level11(), levels::level12(), levels::level13(), levels::level14(), levels::level15(),
-      levels::level16(), levels::level17(), levels::level18(), levels::level19(), levels::level20(),
-  };
-  if (n < 1 || n > 20) throw std::out_of_range("no level " + std::to_string(n) + ", levels are 1 to 20");
-  return definitions[n - 1];
-}
 
 LevelGroup groupOfKind(LevelObjectKind kind) {
   switch (kind) {

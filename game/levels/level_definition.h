@@ -166,15 +166,9 @@ struct Rgb {
   float r = 0, g = 0, b = 0;
 };
 
-/// The data of one level: parameters, layout and the rule switches read by the countdown, the pause overlay
-/// and the level rules.
-struct LevelDefinition {
-  std::string background;  ///< "images/bg1.jpg" or "images/bg3.jpg"
-  Point exitPosition;
-  Point playerStart;  ///< the player's feet
-  Rgb timeTextColor;
-  std::vector<LayoutEntry> layout;
-
+/// A level's rule switches, read by the countdown, the pause overlay and the level rules. These are the
+/// defaults; the table of levels (levels/levels.h) writes only where a level differs from them.
+struct LevelRules {
   double headMargin = 21;
   std::pair<int, int> debrisSpread{20, 45};
   bool smallBody = true;
@@ -186,7 +180,13 @@ struct LevelDefinition {
   double beatWidth = 140;
 };
 
-/// Level n's definition, n from 1 to 20.
-const LevelDefinition& levelDefinition(int n);
+/// The data of one level: parameters, layout and its rule switches.
+struct LevelDefinition : LevelRules {
+  std::string background;  ///< "images/bg1.jpg" or "images/bg3.jpg"
+  Point exitPosition;
+  Point playerStart;  ///< the player's feet
+  Rgb timeTextColor;
+  std::vector<LayoutEntry> layout;
+};
 
 }  // namespace game

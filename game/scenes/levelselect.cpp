@@ -51,7 +51,7 @@ void LevelSelect::create() {
   tags(*levelSelectGroup_).field = "levelSelectGroup";
   float x = 0, y = 0;
   int column = 1;
-  for (int i = 1; i <= myData().maxLevels; ++i) {
+  for (int i = 1; i <= kLevelCount; ++i) {
     auto button = std::make_shared<engine::Group>();
     tags(*button).field = "level" + std::to_string(i);
     engine::newImage(button, "images/levelThumb.png", x, y);

@@ -10,6 +10,7 @@
 #include "common/sounds.h"
 #include "engine/tween.h"
 #include "level/actors.h"
+#include "level/make_layout_object.h"
 #include "level/tags.h"
 
 namespace game {
@@ -32,26 +33,54 @@ constexpr float kBreakLift = -190;
 constexpr float kJumpMaxX = 200;
 constexpr float kJumpSpeed = -300;
 
-template <class Object>
-std::shared_ptr<Object> named(std::shared_ptr<Object> object, const char* field) {
-  ObjectTags& t = tags(*object);
-  t.field = field;
-  t.group = "scene";
-  return object;
+// The demonstration's layout: the scenery, the ground and the bricks under the player, the items over it.
+std::vector<LayoutEntry> underThePlayer() {
+  using namespace layout;
+  return {
+      palm("palm3.png", 410, 200),
+      palm("palm1.png", 160, 195).Mirrored(),
+      ground("groundYellow.png", layout::cx, 290),
+      barrel("barrel1.png", 110, 240),
+      sand("sand1.png", 430, 250),
+      sand("sand1.png", 155, 250),
+      blockRunX(6, "block.png", -125, 170),
+      blockRunX(3, "block.png", 480, 170),
+  };
+}
+// The cake hangs still in the air; the juice bobs.
+std::vector<LayoutEntry> overThePlayer() {
+  using namespace layout;
+  return {
+      cake("cake.png", 95, 130).G(0),
+      juice("juice.png", 460, 220),
+  };
 }
 
-void addBody(TitleSceneState& s, const engine::ObjectPtr& object, const engine::BodyDef& def) {
-  if (!s.physics->addBody(object, def)) throw engine::FatalError("menu: the physics world refused a body");
-}
-
-std::shared_ptr<engine::Image> brick(TitleSceneState& s, float x) {
-  auto b = named(engine::newImage(s.sceneGroup, "images/block.png", x, 170), "brick");
-  tags(*b).type = "block";
-  engine::BodyDef def;
-  def.type = engine::BodyType::Static;
-  def.bounce = 0;
-  addBody(s, b, def);
-  return b;
+/// Makes the rows of a layout straight in the view, keeping the ground, the bricks and the items.
+void build(TitleSceneState& s, ObjectBuild& objects, const std::vector<LayoutEntry>& rows) {
+  for (const LayoutEntry& row : rows) {
+    ++objects.row;
+    for (const LayoutEntry& one : expandRun(row)) {
+      auto object =
+          std::static_pointer_cast<engine::Image>(makeObject(objects, one, s.sceneGroup, LevelGroup::scene));
+      switch (*one.kind) {
+        case LevelObjectKind::ground:
+          s.ground = object;
+          break;
+        case LevelObjectKind::block:
+          s.bricks.push_back(object);
+          break;
+        case LevelObjectKind::cake:
+          s.cake = object;
+          break;
+        case LevelObjectKind::juice:
+          s.juice = object;
+          break;
+        default:
+          break;
+      }
+    }
+  }
 }
 
 void scaleTo(const engine::ObjectPtr& object, float xScale, float yScale) {
@@ -120,7 +149,7 @@ void onLocalCollision(const std::shared_ptr<TitleSceneState>& title, const engin
   TitleSceneState& s = *title;
   if (t->name == "item") {
     if (t->isBig || t->isSmall) eat(title, event.other, t->isBig);
-  } else if (t->type == "ground" && !s.jumped) {
+  } else if (t->isGround && !s.jumped) {
     s.player->xScale = -kBigScale;
     setVelocity(*s.player, -kRunSpeed, 0);
     setSequence(*s.player, "running");
@@ -191,35 +220,18 @@ void Menu::create() {
   // 3. Flags.
   s.jumped = s.playerBig = s.playButtonClicked = false;
 
-  // 4. Scenery, ground and bricks.
+  // 4. Background and title, then scenery, ground and bricks.
   const engine::GroupPtr& v = s.sceneGroup;
-  named(engine::newImage(v, "images/bg1.jpg", cx(), cy()), "bg");
-  named(engine::newImage(v, "images/title.png", cx() + 5, 65), "title");
-  named(engine::newImage(v, "images/palm3.png", 410, 200), "palm");
-  named(engine::newImage(v, "images/palm1.png", 160, 195), "palm")->xScale = -1;
-  s.ground = named(engine::newImage(v, "images/groundYellow.png", cx(), 290), "ground");
-  {
-    ObjectTags& t = tags(*s.ground);
-    t.type = "ground";
-    t.isGround = true;
-    engine::BodyDef def;
-    def.type = engine::BodyType::Static;
-    def.density = 0.5f;
-    def.friction = 0;
-    def.bounce = 0;
-    addBody(s, s.ground, def);
-  }
-  named(engine::newImage(v, "images/barrel1.png", 110, 240), "barrel");
-  named(engine::newImage(v, "images/sand1.png", 430, 250), "sand");
-  named(engine::newImage(v, "images/sand1.png", 155, 250), "sand");
-  for (int i = 1; i <= 6; ++i) s.bricks.push_back(brick(s, -125.0f + 36 * i));
-  for (int i = 1; i <= 3; ++i) s.bricks.push_back(brick(s, 480.0f + 36 * i));
+  tagged(engine::newImage(v, "images/bg1.jpg", cx(), cy()), "bg");
+  tagged(engine::newImage(v, "images/title.png", cx() + 5, 65), "title");
+  ObjectBuild objects("menu", s.physics);
+  build(s, objects, underThePlayer());
 
   // 5. Effect sheets and the player's.
   loadSprites(s);
 
   // 6. The player, running right.
-  s.player = named(newPlayer(v, s.playerSheet, s.sequenceData, kStartX, kStartY), "player");
+  s.player = tagged(newPlayer(v, s.playerSheet, s.sequenceData, kStartX, kStartY), "player");
   s.offsetPlayersParams = kPlayerBox;
   // The runner is pushed once and then left to the physics: with the world's default friction it would stop
   // on the first bricks, at the screen's left edge, before it reaches the cake.
@@ -228,32 +240,13 @@ void Menu::create() {
   setSequence(*s.player, "running");
   setVelocity(*s.player, kRunSpeed, 0);
 
-  // 7. The cake hangs still in the air; the juice bobs.
-  engine::BodyDef itemBody;
-  itemBody.type = engine::BodyType::Dynamic;
-  itemBody.bounce = 0;
-  s.cake = named(engine::newImage(v, "images/cake.png", 95, 130), "cake");
-  {
-    ObjectTags& t = tags(*s.cake);
-    t.name = "item";
-    t.isBig = true;
-    t.itemPos = s.cake->y;
-  }
-  addBody(s, s.cake, itemBody);
-  s.cake->body()->setGravityScale(0);
-  s.juice = named(engine::newImage(v, "images/juice.png", 460, 220), "juice");
-  {
-    ObjectTags& t = tags(*s.juice);
-    t.name = "item";
-    t.isSmall = true;
-    t.itemPos = s.juice->y;
-  }
-  addBody(s, s.juice, itemBody);
+  // 7. The items.
+  build(s, objects, overThePlayer());
   // 8. Bob.
   loopObject(s.juice);
 
   // 9. Play button; its listener waits for the show.
-  s.playButton = named(engine::newImage(v, "images/nextLevelButton.png", cx(), 180), "playButton");
+  s.playButton = tagged(engine::newImage(v, "images/nextLevelButton.png", cx(), 180), "playButton");
 
   // 10. Banner.
   engine::rt().ads().show("banner");

@@ -1,8 +1,8 @@
 // A scene's physics world on Box2D: bodies follow their display objects and the objects follow their bodies.
 //
 // Box2D works in metres with y pointing down here, like the display: gravity is +9.8 on y and a positive
-// angle turns clockwise on screen, so rotation in degrees is the angle in radians times 180/pi and nothing
-// flips.
+// angle turns clockwise on screen, so rotation in degrees is the angle in radians times 180/pi and
+// nothing is flipped.
 #include <box2d/box2d.h>
 
 #include <algorithm>

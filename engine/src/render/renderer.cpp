@@ -51,8 +51,8 @@ Box boxOf(const DisplayObject& o) {
   return Box{-o.anchorX * o.width, -o.anchorY * o.height, o.width, o.height};
 }
 
-// The pixels an axis-aligned box covers: edges rounded, so that boxes which meet in content units meet on
-// screen.
+// The pixels an axis-aligned box covers: edges rounded, so that boxes which meet in content units
+// meet on screen.
 SDL_FRect pixelRect(const Box& box, const Affine& m) {
   const float x0 = snap(m.a * box.x0 + m.tx), x1 = snap(m.a * (box.x0 + box.w) + m.tx);
   const float y0 = snap(m.d * box.y0 + m.ty), y1 = snap(m.d * (box.y0 + box.h) + m.ty);

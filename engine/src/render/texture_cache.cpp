@@ -140,8 +140,8 @@ const Texture* TextureCache::text(const std::string& text, const std::string& fo
   slot->lastUsed = textClock_;
   const SDL_Color color{static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8), static_cast<Uint8>(rgb),
                         255};
-  // A failed render (text that is not UTF-8) is remembered as drawing nothing, so it is not retried every
-  // frame.
+  // A failed render (text that is not UTF-8) is remembered as drawing nothing, so it is not retried
+  // every frame.
   if (SDL_Surface* s = TTF_RenderUTF8_Blended(f, text.c_str(), color)) {
     slot->texture.width = s->w;
     slot->texture.height = s->h;
