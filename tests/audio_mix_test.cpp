@@ -149,6 +149,39 @@ Samples musicFrom(const Samples& music, std::size_t at, std::size_t frames) {
   return out;
 }
 
+TEST(Limiter, PassesQuietSoundUntouchedHoldsPeaksUnderTheCeilingAndRecovers) {
+  // A tone at -6 dBFS, then 20 ms of it at +6 dBFS, then the quiet tone again; stereo, one buffer at a time.
+  constexpr std::size_t kFrames = 2 * kRate;
+  const std::size_t loudFrom = kRate / 4, loudTo = loudFrom + kRate / 50;
+  std::vector<float> in(2 * kFrames);
+  for (std::size_t f = 0; f < kFrames; ++f) {
+    const float a = f >= loudFrom && f < loudTo ? 2.0f : 0.5f;
+    in[2 * f] = a * float(std::sin(2 * 3.14159265358979 * 440.0 * double(f) / kRate));
+    in[2 * f + 1] = -in[2 * f];
+  }
+  std::vector<float> out = in;
+  Limiter limiter(kRate, 2);
+  for (std::size_t at = 0; at < kFrames; at += kBuffer)
+    limiter.process(out.data() + 2 * at, std::min(kBuffer, kFrames - at));
+  const std::size_t lag = Limiter::kLookAhead;
+  for (std::size_t f = 0; f < lag; ++f) EXPECT_EQ(out[2 * f], 0.0f) << "the delay starts silent";
+  float peak = 0;
+  std::size_t touchedBefore = 0, touchedLate = 0;
+  for (std::size_t f = lag; f < kFrames; ++f) {
+    const float want = in[2 * (f - lag)], got = out[2 * f];
+    peak = std::max({peak, std::fabs(got), std::fabs(out[2 * f + 1])});
+    if (f - lag + lag < loudFrom && got != want) ++touchedBefore;  // before the look-ahead meets the peak
+    if (f - lag > loudTo + kRate && got != want) ++touchedLate;  // a second after it
+  }
+  EXPECT_LE(peak, Limiter::kCeiling);
+  EXPECT_GT(peak, 0.99f * Limiter::kCeiling) << "the peak is held at the ceiling, not far under it";
+  EXPECT_EQ(touchedBefore, 0u);
+  EXPECT_EQ(touchedLate, 0u) << "the gain is back at 1 within a second";
+  EXPECT_EQ(limiter.stats().clamped, 0u);
+  EXPECT_GT(limiter.stats().maxReductionDb, 6.0f);
+  EXPECT_LT(limiter.stats().maxReductionDb, 7.5f);
+}
+
 TEST_F(AudioMixTest, EachEffectAloneOverTheMusicLeavesTheLimiterIdle) {
   // The balance lives in the files: alone over the music, an effect must not need the limiter at all. Each
   // is summed onto the loop at seeded random points.

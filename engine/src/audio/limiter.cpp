@@ -20,7 +20,8 @@ void Limiter::process(float* samples, std::size_t frames) {
     for (int c = 0; c < channels_; ++c) peak = std::max(peak, std::fabs(frame[c]));
     // Aimed a hair under the ceiling, so that rounding in the averages never leaves the clamp anything.
     const float needed = peak > kTarget ? kTarget / peak : 1.0f;
-    held_ = std::min(needed, held_ + (1.0f - held_) * release_);
+    const float released = held_ + (1.0f - held_) * release_;
+    held_ = std::min(needed, released > kUnity ? 1.0f : released);  // in floats it would stall short of 1
 
     // The smallest held gain of the last kWindow frames: the one that leaves the window goes first.
     if (minSize_ > 0 && minQueue_[std::size_t(minFront_)] + kWindow <= at_) {

@@ -17,12 +17,14 @@ class Limiter {
   /// The output's ceiling: -1 dBFS.
   static constexpr float kCeiling = 0.891251f;
   static constexpr float kTarget = kCeiling * 0.99999f;
+  /// A gain this close to 1 (under 0.01 dB down) is taken as 1: in floats the release would stall short of it.
+  static constexpr float kUnity = 0.999f;
   /// Frames of look-ahead (and of delay): 1.45 ms at 44.1 kHz.
   static constexpr int kLookAhead = 64;
 
   struct Stats {
     std::uint64_t frames = 0;       ///< frames processed
-    std::uint64_t reduced = 0;      ///< frames whose gain was below 1
+    std::uint64_t reduced = 0;      ///< frames whose gain was below 1 (under kUnity)
     std::uint64_t over3dB = 0;      ///< frames whose gain was more than 3 dB down
     std::uint64_t clamped = 0;      ///< samples the last clamp had to hold at the ceiling
     float maxReductionDb = 0;       ///< the deepest reduction, in dB
