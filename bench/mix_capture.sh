@@ -30,7 +30,8 @@ for r in "${replays[@]}"; do
   last=$(grep -v '^#' "$r" | awk 'NF { f = $1 } END { print f + 0 }')
   # The last input, then time for a win sound (2.25 s) and the next screen.
   SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$out/$name.raw" \
-    "$build/tumbra" "${options[@]}" --input "$r" --data-dir "$out/$name.data" --frames $((last + 240)) \
+    "$build/tumbra" "${options[@]}" --input "$r" --assets "$root/assets" --data-dir "$out/$name.data" \
+    --frames $((last + 240)) \
     > "$out/$name.log" 2>&1 &
 done
 wait

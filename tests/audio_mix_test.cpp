@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <random>
@@ -268,6 +269,10 @@ TEST_F(AudioMixTest, EffectsThatMeetStayUnderFullScaleAndTheLimiterDoesNotPump) 
       peakIn = std::max(peakIn, r.peakIn);
       peakOut = std::max(peakOut, r.peakOut);
     }
+    std::cout << m.what << ": the sum peaks at " << 20 * std::log10(peakIn) << " dBFS; through the limiter "
+              << 20 * std::log10(peakOut) << " dBFS, more than 3 dB down in "
+              << 100.0 * double(total.over3dB) / double(std::max<std::uint64_t>(total.frames, 1))
+              << " % of frames, at most " << total.maxReductionDb << " dB\n";
     EXPECT_LT(peakOut, 1.0f) << "before the limiter: " << peakIn;
     EXPECT_EQ(total.clamped, 0u) << "samples the limiter's last clamp had to hold";
     if (!m.pileUp) {
