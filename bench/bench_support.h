@@ -115,6 +115,10 @@ class LevelPlay {
   template <class Frame>
   int play(Frame&& frame) {
     enter();
+    // Every play draws from the generator as seeded afresh when the level goes live (the replays fix the seed,
+    // so that is their own): the title screen's demonstration and the screens between draw a different number
+    // of times before each play, and the debris of a broken brick would fall otherwise from the second on.
+    rt().system().seedRandom(0);
     const std::int64_t live = rt().frame();
     if (inputs_.empty()) inputs_ = playInputs(live);
     std::size_t next = 0;

@@ -1,6 +1,5 @@
 // Sounds and their completions: the silent backend on a test clock, the mixer on the dummy device, lengths
 // and load errors.
-#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -11,7 +10,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -339,74 +337,6 @@ TEST_F(EngineAudioTest, TheGamesSoundsDecodeToExactlyTheSamplesTheyWereMadeWith)
     // The frame headers and the encoder's tag give the same, for when nothing can decode the file.
     EXPECT_EQ(std::lround(engine::detail::lengthFromHeaders(bytes) * 44.1), samples) << "from the headers";
   }
-}
-
-TEST_F(EngineAudioTest, TheGamesEffectsOverTheMusicStayUnderFullScale) {
-  // The game sets no volume but the music channel's, 1 or 0: every effect plays at full volume over the music
-  // and the mixer sums them into 16 bits, so the files themselves must leave room. Each effect (and a jump
-  // with a brick break 80 to 250 ms after it) is summed onto the loop at seeded random points, as the mixer
-  // would.
-  const fs::path folder = gameAssets();
-  ASSERT_FALSE(mixerOnTheGamesAssets().isSilent()) << "the mixer must decode: " << console_;
-  auto left = [&](const std::string& name) {  // the files are mono: one channel of the device's stereo
-    Mix_Chunk* chunk = Mix_LoadWAV((folder / name).string().c_str());
-    EXPECT_NE(chunk, nullptr) << name << ": " << Mix_GetError();
-    std::vector<int> out;
-    if (!chunk) return out;
-    const auto* s16 = reinterpret_cast<const std::int16_t*>(chunk->abuf);
-    for (Uint32 i = 0; i + 1 < chunk->alen / 2; i += 2) out.push_back(s16[i]);
-    Mix_FreeChunk(chunk);
-    return out;
-  };
-  std::vector<int> music = left("audio/music1.mp3");
-  ASSERT_FALSE(music.empty());
-  const std::size_t loop = music.size();
-  music.insert(music.end(), music.begin(), music.end());  // twice over: a play near the end wraps round
-  std::map<std::string, std::vector<int>> effects;
-  for (const char* name :
-       {"audio/touchSound.mp3", "audio/jump.mp3", "audio/jumpOnGround.mp3", "audio/breakBlock.mp3",
-        "audio/eat.mp3", "audio/jumpMonster.mp3", "audio/failSound.mp3", "audio/fallSound.mp3",
-        "audio/hurt.mp3", "audio/winSound.mp3"})
-    effects[name] = left(name);
-
-  // (start, samples) of each sound of one play, from the play's point in the loop.
-  using Layout = std::vector<std::pair<std::size_t, const std::vector<int>*>>;
-  std::mt19937 random(20);
-  std::vector<int> sum;
-  // The share of plays in which a sample of the sum leaves the 16-bit range.
-  auto clippingShare = [&](const std::function<Layout()>& play) {
-    constexpr int kPlays = 2000;
-    int clipped = 0;
-    for (int p = 0; p < kPlays; ++p) {
-      const std::size_t at = std::uniform_int_distribution<std::size_t>(0, loop - 1)(random);
-      sum.clear();
-      for (const auto& [start, effect] : play()) {
-        if (sum.size() < start + effect->size()) sum.resize(start + effect->size(), 0);
-        for (std::size_t i = 0; i < effect->size(); ++i) sum[start + i] += (*effect)[i];
-      }
-      for (std::size_t i = 0; i < sum.size(); ++i) {
-        const int v = sum[i] + music[at + i];
-        if (v > 32767 || v < -32768) {
-          ++clipped;
-          break;
-        }
-      }
-    }
-    return double(clipped) / kPlays;
-  };
-  for (const auto& [name, samples] : effects) {
-    const std::vector<int>* effect = &samples;
-    EXPECT_LE(clippingShare([effect] { return Layout{{0, effect}}; }), 0.01) << name;
-  }
-  std::uniform_int_distribution<std::size_t> delay(44100 * 80 / 1000, 44100 * 250 / 1000);
-  const Layout jumpThenBreak{{0, &effects["audio/jump.mp3"]}, {0, &effects["audio/breakBlock.mp3"]}};
-  EXPECT_LE(clippingShare([&] {
-              Layout play = jumpThenBreak;
-              play[1].first = delay(random);
-              return play;
-            }),
-            0.01)
-      << "a jump, then a brick break";
 }
 
 TEST_F(EngineAudioTest, TheRuntimesCompletionArrivesWhenItsClockReachesTheLength) {

@@ -1,5 +1,9 @@
 // The sound switches, sound effects, level-ending sounds and the music channel.
+#include <SDL.h>
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include "common/mydata.h"
 #include "common/sounds.h"
@@ -92,6 +96,72 @@ TEST_F(ShellTest, PlaygameMusicSetsTheVolumeFromMusicOnAndPlaysOnChannelOne) {
   EXPECT_EQ(played(game::music1), 1);
   steps(framesFor(3000));
   EXPECT_TRUE(rt().audio().isPlaying(game::kMusicChannel));
+}
+
+TEST_F(ShellTest, StartUpHasEverySoundReadyAndAHeadlessRunOpensNoAudioAtAll) {
+  // The game's sounds in a folder of their own; once start-up is done, their files go, and every effect must
+  // still play and be measured: nothing waits for a file or a decode in play. Both backends: the mixer on
+  // the dummy device, and the silent one of a headless run, which opens no audio device, not even to decode.
+  namespace fs = std::filesystem;
+  const fs::path assets = dir_ / "assets";
+  fs::create_directories(assets / "audio");
+  for (const auto& e : fs::directory_iterator(fs::path(TUMBRA_SOURCE_DIR) / "assets" / "audio"))
+    fs::copy_file(e.path(), assets / "audio" / e.path().filename());
+  for (bool headless : {true, false}) {
+    SCOPED_TRACE(headless ? "headless" : "the mixer");
+    for (const auto& e : fs::directory_iterator(fs::path(TUMBRA_SOURCE_DIR) / "assets" / "audio"))
+      fs::copy_file(e.path(), assets / "audio" / e.path().filename(), fs::copy_options::overwrite_existing);
+    engine::RuntimeOptions o = options();
+    o.assetDir = assets.string();
+    o.headless = headless;
+    o.silentAudio = headless;
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    boot(o);
+    EXPECT_EQ(rt().audio().isSilent(), headless);
+    if (headless) {
+      EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "a headless run opened an audio device";
+    }
+    for (const char* effect : game::kSoundEffects) fs::remove(assets / effect);
+    for (const char* effect : game::kSoundEffects) {
+      EXPECT_NO_THROW(EXPECT_GT(rt().audio().lengthMs(effect), 0)) << effect;
+      EXPECT_NO_THROW(game::playSFX(effect)) << effect;
+    }
+    game::playgameMusic(game::music1);
+    EXPECT_TRUE(rt().audio().isPlaying(game::kMusicChannel));
+    runtime_.reset();
+  }
+}
+
+TEST_F(ShellTest, TheMusicIsTheMixersStreamWithTheMusicChannelsVolumeAndFadeIn) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  engine::RuntimeOptions o = options();
+  o.headless = false;
+  o.silentAudio = false;
+  boot(o);
+  ASSERT_FALSE(rt().audio().isSilent());
+  game::musicOn = false;
+  game::playgameMusic(game::music1);
+  // Streamed: SDL_mixer's music, not a chunk on a mixer channel; fading in; muted by the switch.
+  EXPECT_EQ(Mix_PlayingMusic(), 1);
+  EXPECT_EQ(Mix_FadingMusic(), MIX_FADING_IN);
+  EXPECT_EQ(Mix_Playing(game::kMusicChannel - 1), 0);
+  EXPECT_EQ(Mix_VolumeMusic(-1), 0);
+  EXPECT_TRUE(rt().audio().isPlaying(game::kMusicChannel));
+  game::setMusicVolume(1);
+  EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME);
+  // It plays on across a second call, and a stop of its channel ends it with one completion.
+  game::playgameMusic(game::music1);
+  EXPECT_EQ(played(game::music1), 1);
+  int completions = 0;
+  engine::PlayOptions again;
+  again.channel = game::kMusicChannel;
+  again.loops = -1;
+  again.onComplete = [&completions] { ++completions; };
+  rt().audio().play(game::music1, again);
+  rt().audio().stop(game::kMusicChannel);
+  EXPECT_EQ(Mix_PlayingMusic(), 0);
+  steps(2);
+  EXPECT_EQ(completions, 1);
 }
 
 }  // namespace

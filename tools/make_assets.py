@@ -26,7 +26,7 @@ Needs (Debian 12 packages):
   ffmpeg, python3-numpy              measuring the sounds and their mix (tools/sound_mix.py)
 Runs in under half a minute (images and sounds are made in parallel, then the sounds are measured). Any asset
 that cannot be made stops the tool with its name and the reason, exit status 1; a missing program or package is
-reported the same way, and so is a sound outside its range of loudness, peak or clipping over the music, with
+reported the same way, and so is a sound outside its range of loudness, peak or headroom over the music, with
 the figure.
 """
 import argparse
@@ -206,6 +206,8 @@ def make_sound(job):
         samples = entry['make']()
         if not samples:
             raise RuntimeError('the synthesis gave no samples')
+        gain = 10 ** (-sounds.HEADROOM_DB / 20)
+        samples = [v * gain for v in samples]
         pcm = array.array('h', (max(-32767, min(32767, int(round(v * 32767)))) for v in samples))
         if sys.byteorder != 'little':
             pcm.byteswap()
@@ -334,12 +336,13 @@ def write_readme(images, sounds, fonts, durations, figures):
             size = f"{e['w']} x {e['h']}"
         L.append(f"| images/{e['file']} | {size} | {e['what']} | {e['why']} |")
     L += ['', '## Sounds', '', 'MP3, 44100 Hz mono, CBR 96 kbit/s (music 128), encoded by lame with its exact-length',
-          'tag; synthesized in `src/sounds.py`. Measured by `tools/sound_mix.py` as decoded by ffmpeg: integrated',
+          f'tag, {sounds.HEADROOM_DB:g} dB under the level they are made at; synthesized in `src/sounds.py`. Measured',
+          'by `tools/sound_mix.py` as decoded by ffmpeg and as heard, the mono file on both channels: integrated',
           'loudness and true peak by ffmpeg\'s EBU R128 meter (sounds under 400 ms padded with silence to one gating',
           'block); "small speaker" is the loudness change through a 300 Hz high-pass of 24 dB per octave;',
-          '"clipping" is the share of 2,000 plays at random points of the music loop, at full volume over the music',
-          'at volume 1, with a sample past full scale.', '',
-          '| file | length | samples | loudness | true peak | small speaker | clipping | what it is | used for |',
+          '"over -1 dBFS" is the share of 2,000 plays at random points of the music loop, at full volume over the',
+          'music at volume 1, whose sum reaches the ceiling of the game\'s limiter (-1 dBFS), where it would act.', '',
+          '| file | length | samples | loudness | true peak | small speaker | over -1 dBFS | what it is | used for |',
           '|---|---|---|---|---|---|---|---|---|']
     for s in sounds.SOUNDS:
         f = figures[s['file']]
@@ -349,7 +352,8 @@ def write_readme(images, sounds, fonts, durations, figures):
                  f"{f['lufs']:.1f} LUFS | {f['true_peak']:.1f} dBTP | {small:+.1f} LU | {clip} | "
                  f"{s['what']} | {s['why']} |")
     pair = 100 * figures['jump+break']['clipping']
-    L += ['', f'A jump followed 80 to 250 ms later by a brick break clips in {pair:.1f} % of plays over the music.']
+    L += ['', f'A jump followed 80 to 250 ms later by a brick break reaches -1 dBFS in {pair:.1f} % of plays over '
+              'the music.']
     L += ['', '## Fonts', '', '`fonts/fonts.json` maps the names the game uses to files:', '',
           '| name | file | from | licence |', '|---|---|---|---|']
     for f in fonts['fonts']:

@@ -4,10 +4,12 @@
     /usr/bin/python3 tools/sound_mix.py [assets/audio]     # report on the files as they are; exit 1 if one is out
 
 Every file is decoded by ffmpeg (its MP3 decoder honours the encoder's delay and padding, as the game's does).
-Loudness is ffmpeg's EBU R128 meter (ITU-R BS.1770: K-weighting, gating, true peak), over the sound padded with
-silence to one 400 ms gating block where it is shorter. The music channel plays at volume 1 and every effect at
-full volume on top of it, summed and clamped to 16 bits as the mixer does, so the balance lives in the files:
-the mix is measured by playing each effect over the music at seeded random points of the loop.
+Loudness is ffmpeg's EBU R128 meter (ITU-R BS.1770: K-weighting, gating, true peak) as the player hears it: the
+mono file played to both channels, over the sound padded with silence to one 400 ms gating block where it is
+shorter. The music channel plays at volume 1 and every effect at full volume on top of it; the mixer sums them
+in floating point and its limiter holds the sum under -1 dBFS. The balance lives in the files, with room left
+for effects that meet: alone over the music, at seeded random points of the loop, an effect must never reach
+the limiter's ceiling. (The game's own tests mix the meetings of play through the limiter itself.)
 
 Needs ffmpeg and python3-numpy (Debian 12).
 """
@@ -26,7 +28,7 @@ ENDINGS = ['failSound.mp3', 'fallSound.mp3', 'hurt.mp3', 'winSound.mp3']
 EFFECTS = ONE_SHOTS + ENDINGS
 
 # The ranges every made sound must keep.
-MUSIC_LUFS = (-24.0, -22.0)     # near -23: the broadcast reference, well under the effects
+MUSIC_LUFS = (-24.0, -22.0)     # near -23 as heard: the broadcast reference, well under the effects
 MUSIC_MAX_TRUE_PEAK = -6.0      # dBTP: room under full scale for the effects on top of it
 MUSIC_BELOW_EFFECTS = 5.0       # LU under the quietest one-shot effect
 ONE_SHOT_SPREAD = 6.0           # LU between the loudest and the quietest one-shot effect
@@ -42,7 +44,8 @@ LAND_MIN_THUD = 0.5             # share of the landing's energy below 200 Hz
 PLAYS = 2000
 PAIR_DELAY_MS = (80, 250)       # a break this long after a jump
 SEED = 20
-CLIP = 32767 / 32768
+CEILING = 10 ** (-1 / 20)       # the game's limiter holds the summed output under -1 dBFS
+AS_HEARD = 'pan=stereo|c0=c0|c1=c0'  # the mono file on both channels of the device
 
 
 class OutOfRange(Exception):
@@ -62,7 +65,7 @@ def decode(path):
 
 def r128(path, pre=''):
     """(integrated loudness in LUFS, true peak in dBTP) from ffmpeg's ebur128 summary."""
-    chain = (pre + ',' if pre else '') + 'apad=whole_dur=0.4,ebur128=peak=true'
+    chain = AS_HEARD + ',' + (pre + ',' if pre else '') + 'apad=whole_dur=0.4,ebur128=peak=true'
     r = subprocess.run(['ffmpeg', '-nostats', '-hide_banner', '-i', path, '-af', chain, '-f', 'null', '-'],
                        capture_output=True, text=True)
     summary = r.stderr.rsplit('Summary:', 1)[-1]
@@ -82,8 +85,8 @@ def band_share(x, lo, hi):
 
 
 def clipping_share(music, parts, rng, plays=PLAYS):
-    """Share of plays in which the music plus the parts clamps; parts is a function giving [(start, samples)]
-    for one play, starts relative to the play's point in the loop."""
+    """Share of plays in which the music plus the parts reaches the limiter's ceiling; parts is a function
+    giving [(start, samples)] for one play, starts relative to the play's point in the loop."""
     m = len(music)
     clipped = 0
     for _ in range(plays):
@@ -93,7 +96,7 @@ def clipping_share(music, parts, rng, plays=PLAYS):
         mix = music[(at + np.arange(end)) % m].copy()
         for s, x in layout:
             mix[s:s + len(x)] += x
-        if np.max(np.abs(mix)) > CLIP:
+        if np.max(np.abs(mix)) > CEILING:
             clipped += 1
     return clipped / plays
 
@@ -154,10 +157,10 @@ def check(m):
             raise OutOfRange(name, f'loses {e["highpass_loss"]:.1f} LU through a 300 Hz high-pass, more than '
                                    f'{MAX_HIGHPASS_LOSS:g}')
         if e['clipping'] > MAX_CLIPPING_PLAYS:
-            raise OutOfRange(name, f'clips in {100 * e["clipping"]:.1f} % of plays over the music, more than '
-                                   f'{100 * MAX_CLIPPING_PLAYS:g} %')
+            raise OutOfRange(name, f'reaches -1 dBFS in {100 * e["clipping"]:.1f} % of plays over the music, '
+                                   f'more than {100 * MAX_CLIPPING_PLAYS:g} %')
     if m['jump+break']['clipping'] > MAX_CLIPPING_PLAYS:
-        raise OutOfRange('jump.mp3 + breakBlock.mp3', f'clip in {100 * m["jump+break"]["clipping"]:.1f} % of '
+        raise OutOfRange('jump.mp3 + breakBlock.mp3', f'reach -1 dBFS in {100 * m["jump+break"]["clipping"]:.1f} % of '
                                                       f'plays over the music, more than {100 * MAX_CLIPPING_PLAYS:g} %')
     b = m['breakBlock.mp3']
     if b['above_10k'] > BREAK_MAX_ABOVE_10K:
@@ -174,7 +177,7 @@ def check(m):
 
 def report(m):
     lines = [f'{"file":18} {"samples":>8} {"LUFS":>6} {"dBTP":>6} {"HP300":>6} {">10k":>6} {"<200":>6} '
-             f'{"1-6k":>6} {"clips":>6}']
+             f'{"1-6k":>6} {">-1dB":>6}']
     for name in EFFECTS + [MUSIC]:
         e = m[name]
         clips = f'{100 * e["clipping"]:5.1f}%' if 'clipping' in e else '     -'

@@ -10,6 +10,10 @@ import random
 
 SR = 44100
 TAU = 2 * math.pi
+# Every sound is written this far under the level it is made at (the asset tool scales it before encoding):
+# effects that meet in play add up in the mixer, and its limiter should only touch the rare pile-up, never one
+# effect over the music. The balance between the sounds is set below, sound by sound.
+HEADROOM_DB = 3.0
 
 
 def n_of(seconds):
@@ -309,8 +313,8 @@ def win_sound():
 
 # ------------------------------------------------------------------------------------------------------ music
 
-# The music plays under every effect at full volume, so its level is set here: near -23 LUFS, 8 dB under the
-# first mix, leaving the effects room above it.
+# The music plays under every effect at full volume, so its level is set here: near -23 LUFS as heard, with the
+# headroom above, well under the effects.
 MUSIC_PEAK = 0.338
 BPM = 120
 BEAT = 60.0 / BPM

@@ -17,11 +17,12 @@ std::string gPlayingMusic;
 
 void prepareSounds() {
   engine::Audio& audio = engine::rt().audio();
-  audio.load(music1);
+  audio.loadStream(music1, kMusicChannel);
   soundOn = true;
   musicOn = true;
   audio.reserveChannels(kMusicChannel);
   gPlayingMusic.clear();
+  for (const char* effect : kSoundEffects) audio.load(effect);
 }
 
 void playSFX(const std::string& soundfile) {

@@ -14,8 +14,16 @@ inline constexpr const char* music1 = "audio/music1.mp3";
 inline constexpr int kMusicChannel = 1;
 /// The click of every button.
 inline constexpr const char* kTouchSound = "audio/touchSound.mp3";
+/// Every sound effect and level-ending sound the game plays: all decoded at start-up, so that nothing in play
+/// waits for a decode.
+inline constexpr const char* kSoundEffects[] = {
+    kTouchSound,           "audio/jump.mp3",      "audio/jumpOnGround.mp3", "audio/breakBlock.mp3",
+    "audio/eat.mp3",       "audio/jumpMonster.mp3", "audio/failSound.mp3",  "audio/fallSound.mp3",
+    "audio/hurt.mp3",      "audio/winSound.mp3",
+};
 
-/// Start-up's step: loads `music1`, sets both switches true, reserves channel 1.
+/// Start-up's step: opens `music1` as the stream of channel 1, sets both switches true, reserves channel 1,
+/// then decodes every sound effect.
 void prepareSounds();
 /// Plays a sound effect once when `soundOn` holds; nothing otherwise.
 void playSFX(const std::string& soundfile);

@@ -18,18 +18,24 @@ struct PlayOptions {
   std::function<void()> onComplete;
 };
 
-/// Sounds are asset paths such as "audio/eat.mp3", decoded once and cached. Channels are numbered from 1; the
-/// first `reserveChannels(n)` are left to explicit requests. Every play of a one-shot sound may overlap
-/// others.
+/// Sounds are asset paths such as "audio/eat.mp3", decoded whole once and cached; one of them may instead be
+/// the stream, read and decoded as it plays. Channels are numbered from 1; the first `reserveChannels(n)` are
+/// left to explicit requests. Every play of a one-shot sound may overlap others. The sounds are summed in
+/// floating point and a limiter keeps the sum under full scale.
 ///
-/// When no audio device opens, and always in headless runs, the silent backend is used: nothing is heard and
-/// each completion arrives after the sound's decoded length on the game clock.
+/// When no audio device opens, and always in headless runs, the silent backend is used: nothing is heard,
+/// nothing is decoded, and each completion arrives after the sound's length (read from the file's headers) on
+/// the game clock.
 class Audio {
  public:
   virtual ~Audio() = default;
   virtual bool isSilent() const = 0;
   /// Loads and decodes; a missing or undecodable file is fatal (one console line naming it, non-zero exit).
   virtual void load(const std::string& path) = 0;
+  /// Opens `path` as the stream of `channel`: every play of it plays there, read from the file and decoded as
+  /// it goes, and the channel's volume is the stream's. One stream at a time: a second call replaces the first
+  /// (stopping it). A missing file, or one that cannot be opened as a stream, is fatal as for `load`.
+  virtual void loadStream(const std::string& path, int channel) = 0;
   virtual void reserveChannels(int count) = 0;
   /// Plays; gives the channel used, or 0 when none was free (the completion then runs at once, queued).
   virtual int play(const std::string& path, PlayOptions options = {}) = 0;

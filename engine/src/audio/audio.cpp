@@ -1,14 +1,19 @@
 // Sounds on SDL_mixer, and the silent backend that times them on the game clock.
 //
-// Music is an ordinary chunk on a reserved channel (Mix_LoadWAV decodes MP3 too): that gives it a volume of
-// its own with Mix_Volume and the same completion path as every other sound. SDL_mixer reports a finished
-// channel on its audio thread (or on the caller's thread for a halt or a cut-off); the hook only queues the
+// Effects are chunks, decoded whole when loaded (Mix_LoadWAV decodes MP3 too). The stream is SDL_mixer's
+// music, decoded as it plays; it stands for its channel: that channel's volume is the music volume, and its
+// end comes through the same completion path as every chunk's. SDL_mixer reports a finished channel or
+// music on its audio thread (or on the caller's thread for a halt or a cut-off); the hooks only queue the
 // channel number, and update() turns finished channels into completions on the main thread.
+//
+// The device takes 32-bit floats: SDL_mixer sums the sounds without saturating, and the post-mix hook runs
+// the limiter over the whole sum before the device sees it.
 #include <SDL.h>
 #include <SDL_mixer.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -22,6 +27,7 @@
 #include <string_view>
 
 #include "audio/audio_host.h"
+#include "audio/limiter.h"
 #include "console_line.h"
 #include "engine/runtime.h"  // FatalError
 
@@ -44,10 +50,15 @@ constexpr const char* kConsoleSource = "audio";
 std::mutex gFinishedMutex;
 std::vector<int> gFinished;
 bool gMixerBackendLive = false;  // main thread only
+std::atomic<int> gStreamChannel{-1};  // the mixer channel index the music stands for
 
 void onChannelFinished(int channel) {
   std::lock_guard<std::mutex> lock(gFinishedMutex);
   gFinished.push_back(channel);
+}
+
+void onMusicFinished() {
+  if (const int channel = gStreamChannel.load(); channel >= 0) onChannelFinished(channel);
 }
 
 std::vector<int> takeFinished() {
@@ -83,7 +94,7 @@ class MixerDevice {
       }
     }
     Mix_Init(MIX_INIT_MP3);
-    if (Mix_OpenAudio(kFrequency, AUDIO_S16SYS, 2, dummy ? kDecoderChunk : kDeviceChunk) != 0) {
+    if (Mix_OpenAudio(kFrequency, AUDIO_F32SYS, 2, dummy ? kDecoderChunk : kDeviceChunk) != 0) {
       *error = Mix_GetError();
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
       return nullptr;
@@ -98,9 +109,12 @@ class MixerDevice {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
   double lengthMs(const Mix_Chunk& chunk) const {
-    const double bytesPerSecond = double(frequency_) * channels_ * bytesPerSample_;
-    return bytesPerSecond > 0 ? chunk.alen * 1000.0 / bytesPerSecond : 0;
+    const double bytesPerFrame = double(channels_) * bytesPerSample_;
+    return bytesPerFrame > 0 && frequency_ > 0 ? std::floor(chunk.alen / bytesPerFrame) * 1000.0 / frequency_
+                                               : 0;
   }
+  int frequency() const { return frequency_; }
+  int channels() const { return channels_; }
 
  private:
   MixerDevice() = default;
@@ -137,7 +151,10 @@ double mp3LengthMs(const unsigned char* d, std::size_t n) {
     at = 10 + ((d[6] & 0x7f) << 21 | (d[7] & 0x7f) << 14 | (d[8] & 0x7f) << 7 | (d[9] & 0x7f));
     if (d[5] & 0x10) at += 10;  // footer
   }
-  double seconds = 0;
+  // Counted in whole samples at the first frame's rate, so that a length comes out exactly as a decode of the
+  // same samples would give it.
+  long long samples = 0;
+  int firstRate = 0;
   bool first = true;
   while (at + 4 <= n) {
     const unsigned char b1 = d[at + 1], b2 = d[at + 2];
@@ -153,8 +170,8 @@ double mp3LengthMs(const unsigned char* d, std::size_t n) {
     const int rate = kSampleRates[rateIndex] >> (v1 ? 0 : version == 2 ? 1 : 2);
     const int bitrate = (v1 ? kRatesV1 : kRatesV2)[bitrateIndex] * 1000;
     const std::size_t frameBytes = std::size_t((v1 ? 144 : 72) * bitrate / rate + ((b2 >> 1) & 1));
-    const double samples = v1 ? 1152.0 : 576.0;
     bool counts = true;
+    if (firstRate == 0) firstRate = rate;
     if (first) {
       // An encoder's info frame holds no sound; its LAME tag tells the samples added before and after it.
       const std::string_view frame(reinterpret_cast<const char*>(d + at), std::min(frameBytes, n - at));
@@ -165,16 +182,15 @@ double mp3LengthMs(const unsigned char* d, std::size_t n) {
         if (lame != std::string_view::npos && lame + 24 <= frame.size()) {
           const unsigned char* p = d + at + lame + 21;
           const int delay = p[0] << 4 | p[1] >> 4, padding = (p[1] & 0x0f) << 8 | p[2];
-          seconds -= double(delay + padding) / rate;
+          samples -= delay + padding;
         }
       }
       first = false;
     }
-    if (counts) seconds += samples / rate;
+    if (counts) samples += v1 ? 1152 : 576;
     at += std::max<std::size_t>(frameBytes, 4);
   }
-  seconds = std::max(seconds, 0.0);
-  return seconds * 1000.0;
+  return firstRate > 0 ? double(std::max(samples, 0LL)) * 1000.0 / firstRate : 0;
 }
 
 /// What both backends share: the asset folder, the sound cache, the play history and channel bookkeeping.
@@ -209,17 +225,30 @@ class AudioBase : public Audio {
     return bytes.str();
   }
 
+  [[noreturn]] void undecodable(const std::string& path, const std::string& why) const {
+    throw FatalError("audio: cannot decode sound '" + path + "' in folder '" + folder() + "': " + why);
+  }
+
   /// Decodes with the open mixer; an undecodable file is fatal.
   ChunkPtr decode(const std::string& path) const {
     const std::string bytes = readAsset(path);
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
     ChunkPtr chunk(rw ? Mix_LoadWAV_RW(rw, 1) : nullptr);
-    if (!chunk) {
-      throw FatalError("audio: cannot decode sound '" + path + "' in folder '" + folder() +
-                       "': " + Mix_GetError());
-    }
+    if (!chunk) undecodable(path, Mix_GetError());
     return chunk;
   }
+
+  /// Checks a stream to be and gives its bytes; the stream then plays on `channel`.
+  std::string openStream(const std::string& path, int channel) {
+    if (!validChannel(channel))
+      throw FatalError("audio: no channel " + std::to_string(channel) + " for the stream '" + path + "'");
+    std::string bytes = readAsset(path);
+    if (lengthFromHeaders(bytes) <= 0) undecodable(path, "no MP3 frames or WAV data in it");
+    stream_ = path;
+    streamChannel_ = channel;
+    return bytes;
+  }
+  bool isStream(const std::string& path) const { return streamChannel_ > 0 && path == stream_; }
 
   void completeNow(std::function<void()> fn) {
     if (fn && host_.post) host_.post(std::move(fn));
@@ -235,41 +264,75 @@ class AudioBase : public Audio {
     ++plays_;
   }
 
+  static float clampVolume(float volume) {
+    return std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;
+  }
+
   AudioHost host_;
   int reserved_ = 0;
   std::array<float, kChannels> volumes_;
   std::vector<Played> history_;
   std::size_t historyLimit_ = 2048;
   std::size_t plays_ = 0;
+  std::string stream_;     // the stream's path
+  int streamChannel_ = 0;  // its channel; 0 before a stream is loaded
 };
+
+struct MusicDeleter {
+  void operator()(Mix_Music* m) const { Mix_FreeMusic(m); }
+};
+using MusicPtr = std::unique_ptr<Mix_Music, MusicDeleter>;
 
 /// Plays through SDL_mixer on a device.
 class MixerAudio final : public AudioBase {
  public:
   MixerAudio(AudioHost host, std::unique_ptr<MixerDevice> device)
-      : AudioBase(std::move(host)), device_(std::move(device)) {
+      : AudioBase(std::move(host)),
+        device_(std::move(device)),
+        limiter_(device_->frequency(), device_->channels()) {
     Mix_AllocateChannels(kChannels);
     takeFinished();
     Mix_ChannelFinished(onChannelFinished);
+    Mix_HookMusicFinished(onMusicFinished);
+    Mix_SetPostMix(&MixerAudio::postMix, this);
     gMixerBackendLive = true;
   }
   ~MixerAudio() override {
     Mix_ChannelFinished(nullptr);
+    Mix_HookMusicFinished(nullptr);
+    gStreamChannel = -1;
+    Mix_HaltMusic();
     Mix_HaltChannel(-1);
+    Mix_SetPostMix(nullptr, nullptr);  // under the device's lock: no mix runs past this
     takeFinished();
+    music_.reset();
     chunks_.clear();
     device_.reset();
     gMixerBackendLive = false;
+    reportLimiter();
   }
 
   bool isSilent() const override { return false; }
-  void load(const std::string& path) override { chunk(path); }
+  void load(const std::string& path) override {
+    if (!isStream(path)) chunk(path);
+  }
+  void loadStream(const std::string& path, int channel) override {
+    if (music_) stopStream();
+    music_.reset();
+    streamBytes_ = openStream(path, channel);
+    SDL_RWops* rw = SDL_RWFromConstMem(streamBytes_.data(), int(streamBytes_.size()));
+    music_.reset(rw ? Mix_LoadMUS_RW(rw, 1) : nullptr);
+    if (!music_) undecodable(path, Mix_GetError());
+    gStreamChannel = channel - 1;
+    Mix_VolumeMusic(int(std::lround(volumes_[channel - 1] * MIX_MAX_VOLUME)));
+  }
   void reserveChannels(int count) override {
     AudioBase::reserveChannels(count);
     Mix_ReserveChannels(reserved_);
   }
 
   int play(const std::string& path, PlayOptions options) override {
+    if (isStream(path)) return playStream(path, std::move(options));
     Mix_Chunk* c = chunk(path);
     int used = -1;
     if (options.channel == 0 || validChannel(options.channel)) {
@@ -280,41 +343,41 @@ class MixerAudio final : public AudioBase {
     } else {
       consoleLine(kConsoleSource, "no channel " + std::to_string(options.channel) + " for '" + path + "'");
     }
-    // A sound cut off by this play has queued its channel inside the call, ahead of this one.
-    if (used >= 0) {
-      plays_[used].push_back(std::move(options.onComplete));
-    } else {
-      completeNow(std::move(options.onComplete));
-    }
-    recordPlay(path, used + 1, options);
-    return used + 1;
+    return started(path, used, std::move(options));
   }
 
   void stop(int channel) override {
     if (channel <= 0) {
       Mix_HaltChannel(-1);
+      stopStream();
     } else if (validChannel(channel)) {
       Mix_HaltChannel(channel - 1);
+      if (channel == streamChannel_) stopStream();
     }
   }
 
   void setVolume(int channel, float volume) override {
-    volume = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;
+    volume = clampVolume(volume);
     const int level = int(std::lround(volume * MIX_MAX_VOLUME));
     if (channel <= 0) {
       volumes_.fill(volume);
       Mix_Volume(-1, level);
+      Mix_VolumeMusic(level);
     } else if (validChannel(channel)) {
       volumes_[channel - 1] = volume;
       Mix_Volume(channel - 1, level);
+      if (channel == streamChannel_) Mix_VolumeMusic(level);
     }
   }
 
   bool isPlaying(int channel) const override {
-    return validChannel(channel) && Mix_Playing(channel - 1) != 0;
+    if (!validChannel(channel)) return false;
+    return Mix_Playing(channel - 1) != 0 || (channel == streamChannel_ && music_ && Mix_PlayingMusic() != 0);
   }
 
-  double lengthMs(const std::string& path) override { return device_->lengthMs(*chunk(path)); }
+  double lengthMs(const std::string& path) override {
+    return isStream(path) ? lengthFromHeaders(streamBytes_) : device_->lengthMs(*chunk(path));
+  }
 
   void update(double) override {
     // Every play on a channel ends exactly once, in order: the n-th end of a channel is its n-th play.
@@ -327,6 +390,53 @@ class MixerAudio final : public AudioBase {
   }
 
  private:
+  static void SDLCALL postMix(void* self, Uint8* stream, int bytes) {
+    auto* audio = static_cast<MixerAudio*>(self);
+    const int channels = std::max(audio->device_->channels(), 1);
+    audio->limiter_.process(reinterpret_cast<float*>(stream),
+                            std::size_t(bytes) / sizeof(float) / std::size_t(channels));
+  }
+
+  /// Books a play that got mixer channel `used` (-1: none): its completion waits for that channel's end.
+  int started(const std::string& path, int used, PlayOptions options) {
+    // A sound cut off by this play has queued its channel inside the call, ahead of this one.
+    if (used >= 0) {
+      plays_[used].push_back(std::move(options.onComplete));
+    } else {
+      completeNow(std::move(options.onComplete));
+    }
+    recordPlay(path, used + 1, options);
+    return used + 1;
+  }
+
+  int playStream(const std::string& path, PlayOptions options) {
+    stopStream();  // its end is queued before the new play's start
+    // SDL_mixer counts plays, not repeats; 0 and 1 both play once.
+    const int loops = options.loops < 0 ? -1 : options.loops + 1;
+    const int result = options.fadeInMs > 0 ? Mix_FadeInMusic(music_.get(), loops, options.fadeInMs)
+                                            : Mix_PlayMusic(music_.get(), loops);
+    if (result != 0) consoleLine(kConsoleSource, "cannot play the stream '" + path + "': " + Mix_GetError());
+    return started(path, result == 0 ? streamChannel_ - 1 : -1, std::move(options));
+  }
+
+  void stopStream() {
+    if (music_ && Mix_PlayingMusic()) Mix_HaltMusic();  // calls the finished hook
+  }
+
+  /// One console line when the limiter has had to act, with what it did.
+  void reportLimiter() const {
+    const Limiter::Stats& s = limiter_.stats();
+    if (s.reduced == 0 || s.frames == 0) return;
+    char line[200];
+    std::snprintf(line, sizeof line,
+                  "limiter: %llu frames; gain lowered in %.3f %% of them, by more than 3 dB in %.3f %%, at "
+                  "most %.1f dB; %llu samples clamped",
+                  static_cast<unsigned long long>(s.frames), 100.0 * double(s.reduced) / double(s.frames),
+                  100.0 * double(s.over3dB) / double(s.frames), double(s.maxReductionDb),
+                  static_cast<unsigned long long>(s.clamped));
+    consoleLine(kConsoleSource, line);
+  }
+
   Mix_Chunk* chunk(const std::string& path) {
     auto it = chunks_.find(path);
     if (it == chunks_.end()) it = chunks_.emplace(path, decode(path)).first;
@@ -334,20 +444,28 @@ class MixerAudio final : public AudioBase {
   }
 
   std::unique_ptr<MixerDevice> device_;
+  Limiter limiter_;  // on the audio thread, in the post-mix hook
   std::map<std::string, ChunkPtr> chunks_;
+  std::string streamBytes_;  // the stream's file, read once; SDL_mixer decodes from it as it plays
+  MusicPtr music_;
   std::array<std::deque<std::function<void()>>, kChannels> plays_;
 };
 
-/// Plays nothing; each sound lasts its decoded length on the game clock.
+/// Plays nothing; each sound lasts its length on the game clock, read from the file's headers. Nothing is
+/// decoded but a file whose headers tell no length (neither MP3 nor WAV), with the "dummy" driver.
 class SilentAudio final : public AudioBase {
  public:
-  SilentAudio(AudioHost host, std::unique_ptr<MixerDevice> decoder)
-      : AudioBase(std::move(host)), decoder_(std::move(decoder)) {}
+  explicit SilentAudio(AudioHost host) : AudioBase(std::move(host)) {}
 
   bool isSilent() const override { return true; }
   void load(const std::string& path) override { lengthMs(path); }
+  void loadStream(const std::string& path, int channel) override {
+    if (streamChannel_ > 0) finish(streamChannel_);
+    lengths_[path] = lengthFromHeaders(openStream(path, channel));
+  }
 
   int play(const std::string& path, PlayOptions options) override {
+    if (isStream(path)) options.channel = streamChannel_;
     const double length = lengthMs(path);
     const double start = now();
     int used = 0;
@@ -383,7 +501,7 @@ class SilentAudio final : public AudioBase {
   }
 
   void setVolume(int channel, float volume) override {
-    volume = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;
+    volume = clampVolume(volume);
     if (channel <= 0) {
       volumes_.fill(volume);
     } else if (validChannel(channel)) {
@@ -434,16 +552,24 @@ class SilentAudio final : public AudioBase {
   }
 
   double measure(const std::string& path) {
-    if (decoder_) return decoder_->lengthMs(*decode(path));
     const std::string bytes = readAsset(path);
-    const double ms = lengthFromHeaders(bytes);
-    if (ms > 0) return ms;
+    if (const double ms = lengthFromHeaders(bytes); ms > 0) return ms;
+    // Neither MP3 nor WAV: only a decode can tell.
+    if (!triedDecoder_) {
+      triedDecoder_ = true;
+      std::string error;
+      decoder_ = MixerDevice::open(true, &error);
+      if (!decoder_)
+        consoleLine(kConsoleSource, "cannot open a decoder (" + error + "); sound lengths are estimated");
+    }
+    if (decoder_) return decoder_->lengthMs(*decode(path));
     consoleLine(kConsoleSource,
                 "cannot measure '" + path + "'; taking " + std::to_string(int(kFallbackLengthMs)) + " ms");
     return kFallbackLengthMs;
   }
 
-  std::unique_ptr<MixerDevice> decoder_;  // null when even the dummy driver failed
+  bool triedDecoder_ = false;
+  std::unique_ptr<MixerDevice> decoder_;  // opened for the first file that needs it
   std::map<std::string, double> lengths_;
   std::array<Channel, kChannels> channels_;
   std::uint64_t plays_ = 0;
@@ -470,10 +596,7 @@ std::unique_ptr<Audio> createAudio(bool silent, AudioHost host) {
       consoleLine(kConsoleSource, "no audio device (" + error + "); sounds are silent");
     }
   }
-  auto decoder = MixerDevice::open(true, &error);
-  if (!decoder)
-    consoleLine(kConsoleSource, "cannot open a decoder (" + error + "); sound lengths are estimated");
-  return std::make_unique<SilentAudio>(std::move(host), std::move(decoder));
+  return std::make_unique<SilentAudio>(std::move(host));
 }
 
 }  // namespace engine::detail
