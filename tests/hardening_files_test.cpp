@@ -1,0 +1,192 @@
+// The engine's reads and writes at the edges: a FIFO or a device where a file is expected is refused at once,
+// a save's temporary can be neither foreseen nor planted, and a JPEG cut short is refused like a PNG.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "asset_cache.h"
+#include "assets.h"
+#include "engine/runtime.h"
+#include "engine/storage.h"
+#include "files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+class HardeningFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "tumbra-files-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    engine::detail::setFallbackAssetDir("");
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+
+  /// Runs `read` on `fifo` with a writer that opens the FIFO after two seconds and closes it at once: a read
+  /// that waits for a writer then ends, with nothing read, rather than hanging the test. Gives the seconds
+  /// `read` took.
+  static double timedAgainstFifo(const fs::path& fifo, const std::function<void()>& read) {
+    std::mutex mutex;
+    std::condition_variable doneChanged;
+    bool done = false;
+    std::thread writer([&] {
+      std::unique_lock<std::mutex> lock(mutex);
+      if (doneChanged.wait_for(lock, std::chrono::seconds(2), [&] { return done; })) return;
+      const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+      if (fd >= 0) ::close(fd);
+    });
+    const auto start = std::chrono::steady_clock::now();
+    read();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      done = true;
+    }
+    doneChanged.notify_one();
+    writer.join();
+    return seconds;
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(HardeningFiles, StorageRefusesAnythingButARegularFileWithoutWaiting) {
+  ASSERT_EQ(::mkfifo((dir_ / "fifo.json").c_str(), 0644), 0);
+  fs::create_symlink(dir_ / "fifo.json", dir_ / "linked.json");
+  fs::create_symlink("/dev/zero", dir_ / "zero.json");
+  std::ofstream(dir_ / "plain.json") << "{}";
+  fs::create_symlink(dir_ / "plain.json", dir_ / "link-to-plain.json");
+  engine::Storage storage(dir_);
+  for (const char* name : {"fifo.json", "linked.json", "zero.json"}) {
+    SCOPED_TRACE(name);
+    std::string error;
+    bool read = true;
+    const double seconds = timedAgainstFifo(dir_ / "fifo.json", [&] { read = storage.readFile(name, &error).has_value(); });
+    EXPECT_FALSE(read);
+    EXPECT_LT(seconds, 1.0) << "never waits for a writer";
+    EXPECT_NE(error.find((dir_ / name).string() + " is not a regular file"), std::string::npos) << error;
+  }
+  EXPECT_EQ(storage.readFile("link-to-plain.json"), "{}") << "a link to a regular file is fine";
+}
+
+TEST_F(HardeningFiles, AssetFilesThatAreNotRegularAreRefusedWithoutWaiting) {
+  // A FIFO in place of the fonts table, of a font, of an image.
+  struct Case {
+    const char* what;
+    const char* fifo;
+    std::function<void()> load;
+  };
+  const Case cases[] = {
+      {"the fonts table", "fonts/fonts.json", [] { engine::detail::measureText("x", "plain", 12); }},
+      {"a font file", "fonts/plain.ttf", [] { engine::detail::measureText("x", "plain", 12); }},
+      {"an image", "images/a.jpg", [] { engine::detail::imageInfo("images/a.jpg"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir_ / "assets");
+    fs::create_directories(dir_ / "assets" / "fonts");
+    fs::create_directories(dir_ / "assets" / "images");
+    std::ofstream(dir_ / "assets" / "fonts" / "fonts.json") << R"({"plain": "fonts/plain.ttf"})";
+    fs::remove(dir_ / "assets" / c.fifo);
+    ASSERT_EQ(::mkfifo((dir_ / "assets" / c.fifo).c_str(), 0644), 0);
+    engine::detail::setFallbackAssetDir((dir_ / "assets").string());
+    std::string message;
+    const double seconds = timedAgainstFifo(dir_ / "assets" / c.fifo, [&] {
+      try {
+        c.load();
+      } catch (const engine::FatalError& e) {
+        message = e.what();
+      }
+    });
+    EXPECT_LT(seconds, 1.0) << "never waits for a writer";
+    EXPECT_NE(message.find((dir_ / "assets" / c.fifo).string() + " is not a regular file"), std::string::npos)
+        << message;
+    engine::detail::setFallbackAssetDir("");
+  }
+}
+
+TEST_F(HardeningFiles, ASaveNeverWritesThroughALinkPlantedWhereItsTemporaryWouldBe) {
+  std::ofstream(dir_ / "outside") << "precious";
+  fs::create_directories(dir_ / "data");
+  // Every name a temporary of this process could be given by its number, and one for each process near it.
+  for (pid_t pid = ::getpid() - 50; pid <= ::getpid() + 50; ++pid)
+    fs::create_symlink(dir_ / "outside", dir_ / "data" / ("settings.json.tmp-" + std::to_string(pid)));
+  engine::Storage storage(dir_ / "data");
+  std::string error;
+  ASSERT_TRUE(storage.writeFile("settings.json", "{\"a\":1}", &error)) << error;
+  EXPECT_EQ(slurp(dir_ / "outside"), "precious");
+  EXPECT_EQ(slurp(dir_ / "data" / "settings.json"), "{\"a\":1}");
+  EXPECT_TRUE(fs::is_symlink(dir_ / "data" / ("settings.json.tmp-" + std::to_string(::getpid()))));
+
+  // Stopped after the temporary is made: each under a new name of 16 random hexadecimal digits.
+  storage.failAfterStep = 1;
+  std::set<std::string> temps;
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(storage.writeFile("settings.json", "{}"));
+  for (const auto& e : fs::directory_iterator(dir_ / "data")) {
+    const std::string name = e.path().filename().string();
+    if (fs::is_symlink(e.symlink_status()) || name == "settings.json") continue;
+    EXPECT_EQ(name.size(), std::string("settings.json.tmp-").size() + 16) << name;
+    temps.insert(name);
+  }
+  EXPECT_EQ(temps.size(), 3u);
+}
+
+TEST_F(HardeningFiles, AWholeFileWriteNeverReplacesWhatIsNotARegularFile) {
+  ASSERT_EQ(::mkfifo((dir_ / "fifo.png").c_str(), 0644), 0);
+  fs::create_directories(dir_ / "folder.png");
+  for (const char* name : {"fifo.png", "folder.png"}) {
+    SCOPED_TRACE(name);
+    std::string error;
+    EXPECT_FALSE(engine::detail::writeWholeFile((dir_ / name).string(), "bytes", &error));
+    EXPECT_NE(error.find((dir_ / name).string()), std::string::npos) << error;
+  }
+  EXPECT_TRUE(fs::is_fifo(dir_ / "fifo.png"));
+  EXPECT_TRUE(fs::is_directory(dir_ / "folder.png"));
+  EXPECT_TRUE(engine::detail::writeWholeFile((dir_ / "plain.png").string(), "bytes", nullptr));
+  EXPECT_EQ(slurp(dir_ / "plain.png"), "bytes");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 3) << "no temporary left";
+}
+
+TEST_F(HardeningFiles, AJpegCutShortIsRefusedNamingTheFile) {
+  const std::string whole = slurp(fs::path(TUMBRA_ASSET_DIR) / "images" / "bg1.jpg");
+  ASSERT_GT(whole.size(), 1000u);
+  fs::create_directories(dir_ / "images");
+  std::ofstream(dir_ / "images" / "whole.jpg", std::ios::binary) << whole;
+  std::ofstream(dir_ / "images" / "padded.jpg", std::ios::binary) << whole << std::string(16, '\0');
+  std::ofstream(dir_ / "images" / "cut.jpg", std::ios::binary) << whole.substr(0, whole.size() / 2);
+  engine::detail::setFallbackAssetDir(dir_.string());
+  EXPECT_GT(engine::detail::imageInfo("images/whole.jpg").width, 0);
+  EXPECT_GT(engine::detail::imageInfo("images/padded.jpg").width, 0) << "padding after the end is fine";
+  try {
+    engine::detail::imageInfo("images/cut.jpg");
+    ADD_FAILURE() << "a JPEG cut short was taken";
+  } catch (const engine::FatalError& e) {
+    EXPECT_NE(std::string(e.what()).find((dir_ / "images" / "cut.jpg").string() + " is a JPEG cut short"),
+              std::string::npos)
+        << e.what();
+  }
+}
+
+}  // namespace
