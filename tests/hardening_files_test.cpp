@@ -2,8 +2,10 @@
 // a save's temporary can be neither foreseen nor planted, and a JPEG cut short is refused like a PNG.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -167,6 +169,38 @@ TEST_F(HardeningFiles, AWholeFileWriteNeverReplacesWhatIsNotARegularFile) {
   EXPECT_TRUE(engine::detail::writeWholeFile((dir_ / "plain.png").string(), "bytes", nullptr));
   EXPECT_EQ(slurp(dir_ / "plain.png"), "bytes");
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 3) << "no temporary left";
+}
+
+TEST_F(HardeningFiles, WhereNoTemporaryCanBeMadeTheFileIsWrittenInPlaceAndThatIsSaidOnce) {
+  // Root passes every permission check: the writes run as another user, in a child.
+  if (geteuid() != 0) GTEST_SKIP() << "a second user's writes need root to switch to it";
+  const passwd* nobody = ::getpwnam("nobody");
+  if (!nobody) GTEST_SKIP() << "no user 'nobody'";
+  fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  fs::create_directories(dir_ / "data");
+  fs::permissions(dir_ / "data", fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  std::ofstream(dir_ / "data" / "settings.json") << "{\"a\":\"an old record, longer than the new\"}";
+  ASSERT_EQ(::chown((dir_ / "data" / "settings.json").c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+  const fs::path said = dir_ / "said.txt";
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const int err = ::open(said.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (err < 0 || ::dup2(err, 2) < 0 || ::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0) _exit(3);
+    engine::Storage storage(dir_ / "data");
+    const bool first = storage.writeFile("settings.json", "{\"b\":1}");
+    const bool second = storage.writeFile("settings.json", "{\"b\":2}");
+    _exit(first && second ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  const std::string text = slurp(said);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "both writes succeed: " << text;
+  EXPECT_EQ(slurp(dir_ / "data" / "settings.json"), "{\"b\":2}") << "whole, and nothing of the old after it";
+  const std::string line = "no temporary file can be made beside " + (dir_ / "data" / "settings.json").string();
+  const auto first = text.find(line);
+  EXPECT_NE(first, std::string::npos) << text;
+  EXPECT_EQ(text.find(line, first + 1), std::string::npos) << "said once: " << text;
 }
 
 TEST_F(HardeningFiles, AJpegCutShortIsRefusedNamingTheFile) {

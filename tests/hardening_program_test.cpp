@@ -174,10 +174,10 @@ TEST_F(HardeningProgram, AScreenshotOrDumpNotWrittenFailsTheRunNamingIt) {
   EXPECT_NE(r.err.find("'" + shot + "' was not written"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("'" + dump + "' was not written"), std::string::npos) << r.err;
 
-  // A device is never written over nor replaced.
+  // A device is never written over nor replaced: refused before the run.
   r = headless("--frames 10 --screenshot 5:/dev/full");
-  EXPECT_NE(r.exitCode, 0);
-  EXPECT_NE(r.err.find("/dev/full"), std::string::npos) << r.err;
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.err, "--screenshot '5:/dev/full': not a regular file\n");
   struct stat st {};
   ASSERT_EQ(::stat("/dev/full", &st), 0);
   EXPECT_TRUE(S_ISCHR(st.st_mode)) << "/dev/full is still the device";
@@ -203,12 +203,16 @@ TEST_F(HardeningProgram, OnAFullDiskAScreenshotOrDumpFailsAndLeavesNoPartOfItsel
   struct Case {
     std::string option, file;
   };
-  const Case cases[] = {{"--screenshot", "shot.png"}, {"--dump", "dump.json"}, {"--screenshot", "old.png"}};
+  const Case cases[] = {{"--screenshot", "shot.png"},
+                        {"--dump", "dump.json"},
+                        {"--screenshot", "old.png"},
+                        {"--screenshot", "bad\x1b[2J.png"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.option + " " + c.file);
-    const Outcome r = headless("--frames 10 " + c.option + " 5:" + (disk / c.file).string());
+    const Outcome r = headless("--frames 10 " + c.option + " '5:" + (disk / c.file).string() + "'");
     EXPECT_NE(r.exitCode, 0);
-    EXPECT_NE(r.err.find((disk / c.file).string()), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find((disk / c.file.substr(0, 3)).string()), std::string::npos) << "names it: " << r.err;
+    EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << "control bytes escaped";
     EXPECT_NE(r.err.find("No space left on device"), std::string::npos) << r.err;
     if (c.file == "old.png") {
       EXPECT_EQ(fs::exists(disk / c.file), hadOld) << "the old file stays";
