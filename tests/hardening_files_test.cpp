@@ -1,7 +1,7 @@
 // The engine's reads and writes at the edges: a FIFO or a device where a file is expected is refused at once,
 // a save's temporary can be neither foreseen nor planted, and a JPEG cut short is refused like a PNG.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <pwd.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -46,10 +46,10 @@ class HardeningFiles : public ::testing::Test {
     fs::remove_all(dir_, ec);
   }
 
-  /// Runs `read` on `fifo` with a writer that opens the FIFO after two seconds and closes it at once: a read
-  /// that waits for a writer then ends, with nothing read, rather than hanging the test. Gives the seconds
-  /// `read` took.
-  static double timedAgainstFifo(const fs::path& fifo, const std::function<void()>& read) {
+  /// Runs `read` on `fifo` with a writer that, should the read still be waiting after two seconds, opens the
+  /// FIFO and writes `text`: a read that waits for a writer then goes on instead of hanging the test. (That
+  /// none waits is seen in hardening_program_test, where the program's run is killed when it hangs.)
+  static void againstFifo(const fs::path& fifo, const std::string& text, const std::function<void()>& read) {
     std::mutex mutex;
     std::condition_variable doneChanged;
     bool done = false;
@@ -57,18 +57,17 @@ class HardeningFiles : public ::testing::Test {
       std::unique_lock<std::mutex> lock(mutex);
       if (doneChanged.wait_for(lock, std::chrono::seconds(2), [&] { return done; })) return;
       const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-      if (fd >= 0) ::close(fd);
+      if (fd < 0) return;
+      [[maybe_unused]] const ssize_t n = ::write(fd, text.data(), text.size());
+      ::close(fd);
     });
-    const auto start = std::chrono::steady_clock::now();
     read();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     {
       std::lock_guard<std::mutex> lock(mutex);
       done = true;
     }
     doneChanged.notify_one();
     writer.join();
-    return seconds;
   }
 
   fs::path dir_;
@@ -85,9 +84,8 @@ TEST_F(HardeningFiles, StorageRefusesAnythingButARegularFileWithoutWaiting) {
     SCOPED_TRACE(name);
     std::string error;
     bool read = true;
-    const double seconds = timedAgainstFifo(dir_ / "fifo.json", [&] { read = storage.readFile(name, &error).has_value(); });
+    againstFifo(dir_ / "fifo.json", "{}", [&] { read = storage.readFile(name, &error).has_value(); });
     EXPECT_FALSE(read);
-    EXPECT_LT(seconds, 1.0) << "never waits for a writer";
     EXPECT_NE(error.find((dir_ / name).string() + " is not a regular file"), std::string::npos) << error;
   }
   EXPECT_EQ(storage.readFile("link-to-plain.json"), "{}") << "a link to a regular file is fine";
@@ -115,14 +113,13 @@ TEST_F(HardeningFiles, AssetFilesThatAreNotRegularAreRefusedWithoutWaiting) {
     ASSERT_EQ(::mkfifo((dir_ / "assets" / c.fifo).c_str(), 0644), 0);
     engine::detail::setFallbackAssetDir((dir_ / "assets").string());
     std::string message;
-    const double seconds = timedAgainstFifo(dir_ / "assets" / c.fifo, [&] {
+    againstFifo(dir_ / "assets" / c.fifo, R"({"plain": "fonts/plain.ttf"})", [&] {
       try {
         c.load();
       } catch (const engine::FatalError& e) {
         message = e.what();
       }
     });
-    EXPECT_LT(seconds, 1.0) << "never waits for a writer";
     EXPECT_NE(message.find((dir_ / "assets" / c.fifo).string() + " is not a regular file"), std::string::npos)
         << message;
     engine::detail::setFallbackAssetDir("");
@@ -186,7 +183,8 @@ TEST_F(HardeningFiles, WhereNoTemporaryCanBeMadeTheFileIsWrittenInPlaceAndThatIs
   ASSERT_GE(child, 0);
   if (child == 0) {
     const int err = ::open(said.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (err < 0 || ::dup2(err, 2) < 0 || ::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0) _exit(3);
+    if (err < 0 || ::dup2(err, 2) < 0 || ::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0)
+      _exit(3);
     engine::Storage storage(dir_ / "data");
     const bool first = storage.writeFile("settings.json", "{\"b\":1}");
     const bool second = storage.writeFile("settings.json", "{\"b\":2}");
@@ -197,7 +195,8 @@ TEST_F(HardeningFiles, WhereNoTemporaryCanBeMadeTheFileIsWrittenInPlaceAndThatIs
   const std::string text = slurp(said);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "both writes succeed: " << text;
   EXPECT_EQ(slurp(dir_ / "data" / "settings.json"), "{\"b\":2}") << "whole, and nothing of the old after it";
-  const std::string line = "no temporary file can be made beside " + (dir_ / "data" / "settings.json").string();
+  const std::string line =
+      "no temporary file can be made beside " + (dir_ / "data" / "settings.json").string();
   const auto first = text.find(line);
   EXPECT_NE(first, std::string::npos) << text;
   EXPECT_EQ(text.find(line, first + 1), std::string::npos) << "said once: " << text;

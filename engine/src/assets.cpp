@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "asset_cache.h"
-#include "files.h"
 #include "engine/runtime.h"
+#include "files.h"
 
 #ifndef TUMBRA_INSTALLED_ASSETS
 #define TUMBRA_INSTALLED_ASSETS "../share/tumbra/assets"

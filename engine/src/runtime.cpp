@@ -30,13 +30,13 @@
 #include "assets.h"
 #include "audio/audio_backend.h"
 #include "display_internal.h"
-#include "files.h"
 #include "engine/physics.h"
+#include "files.h"
 #include "hit_test.h"
 #include "render/renderer.h"
 #include "state_dump.h"
-#include "text_parse.h"
 #include "system_impl.h"
+#include "text_parse.h"
 #include "window_events.h"
 #include "window_loop.h"
 
@@ -401,8 +401,9 @@ int Runtime::run() {
     for (const auto* requests : {&options_.screenshots, &options_.dumps})
       for (const auto& [f, path] : *requests)
         if (f > frame_) {
-          std::cerr << detail::printable(detail::inQuotes(path)) << " was not written: the run ended at frame "
-                    << frame_ << ", before frame " << f << std::endl;
+          std::cerr << detail::printable(detail::inQuotes(path))
+                    << " was not written: the run ended at frame " << frame_ << ", before frame " << f
+                    << std::endl;
           code = 1;
         }
     return code;

@@ -2,7 +2,6 @@
 #include "engine/storage.h"
 
 #include <dirent.h>
-
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -128,8 +127,8 @@ bool Storage::writeInPlace(const std::string& file, const std::string& content, 
   const int fd = ::open(file.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   auto fail = [&](const std::string& what, int err) {
     if (fd >= 0) ::close(fd);
-    setError(error, "cannot create a temporary file beside " + file + " (" + errnoText(tempErr) +
-                        "), nor " + what + ": " + errnoText(err));
+    setError(error, "cannot create a temporary file beside " + file + " (" + errnoText(tempErr) + "), nor " +
+                        what + ": " + errnoText(err));
     return false;
   };
   if (fd < 0) return fail("write it in place", errno);

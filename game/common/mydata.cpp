@@ -107,7 +107,8 @@ MyData& myData() {
 
 bool saveSettings() {
   if (gFileHeld) {
-    warningLine(std::string(kSettingsFile) + "\tnot saved: the file that could not be kept aside stays as it is");
+    warningLine(std::string(kSettingsFile) +
+                "\tnot saved: the file that could not be kept aside stays as it is");
     return false;
   }
   std::string text;

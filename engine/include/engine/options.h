@@ -37,9 +37,9 @@ inline constexpr std::size_t kMaxInputScriptBytes = 16u << 20;
 /// The largest screen side `--screen` takes, in pixels.
 inline constexpr int kMaxScreenSide = 16384;
 /// Checks the files and folders the options name, before anything runs: one line naming the option and the
-/// path that cannot serve (a folder where a file is expected, a missing file or assets folder, an input script
-/// that is not a regular file or is larger than kMaxInputScriptBytes, an output that exists and is not a
-/// regular file), or "".
+/// path that cannot serve (a folder where a file is expected, a missing file or assets folder, an input
+/// script that is not a regular file or is larger than kMaxInputScriptBytes, an output that exists and is not
+/// a regular file), or "".
 std::string checkOptionPaths(const RuntimeOptions& options);
 /// The text of `--help`.
 std::string optionsHelp();

@@ -122,9 +122,9 @@ class Runtime {
   double timeMs() const;
   std::int64_t frame() const { return frame_; }
 
-  /// Runs the loop: "applicationStart", then frames until an exit is requested or `frames` have run. Gives the
-  /// exit code: 1 when a screenshot or dump asked for was not written (a line names each). FatalError stops it
-  /// with one console line and code 1.
+  /// Runs the loop: "applicationStart", then frames until an exit is requested or `frames` have run. Gives
+  /// the exit code: 1 when a screenshot or dump asked for was not written (a line names each). FatalError
+  /// stops it with one console line and code 1.
   int run();
   /// Runs one frame (for tests and tools); delivers "applicationStart" before the first.
   void step();

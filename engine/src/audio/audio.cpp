@@ -16,14 +16,14 @@
 #include <deque>
 #include <limits>
 #include <map>
-#include <optional>
 #include <mutex>
+#include <optional>
 #include <string_view>
 
 #include "audio/audio_host.h"
 #include "console_line.h"
-#include "files.h"
 #include "engine/runtime.h"  // FatalError
+#include "files.h"
 
 namespace engine::detail {
 
@@ -205,7 +205,8 @@ class AudioBase : public Audio {
   std::string readAsset(const std::string& path) const {
     std::string error;
     std::optional<std::string> bytes = readRegularFile(folder() + "/" + path, kMaxSoundBytes, &error);
-    if (!bytes) throw FatalError("audio: cannot open sound '" + path + "' in folder '" + folder() + "': " + error);
+    if (!bytes)
+      throw FatalError("audio: cannot open sound '" + path + "' in folder '" + folder() + "': " + error);
     return std::move(*bytes);
   }
 

@@ -39,7 +39,9 @@ bool encodePng(SDL_Surface* surface, std::string* png) {
   rw->size = [](SDL_RWops* r) { return Sint64(sinkOf(r).bytes.size()); };
   rw->seek = [](SDL_RWops* r, Sint64 offset, int whence) -> Sint64 {
     MemorySink& s = sinkOf(r);
-    const Sint64 base = whence == RW_SEEK_SET ? 0 : whence == RW_SEEK_CUR ? Sint64(s.at) : Sint64(s.bytes.size());
+    const Sint64 base = whence == RW_SEEK_SET   ? 0
+                        : whence == RW_SEEK_CUR ? Sint64(s.at)
+                                                : Sint64(s.bytes.size());
     if (base + offset < 0) return SDL_SetError("seek before the start");
     s.at = std::size_t(base + offset);
     return Sint64(s.at);
@@ -184,9 +186,9 @@ class SdlRenderer final : public Renderer, public TextureOwner {
     } else {
       const int w = pixelWidth(), h = pixelHeight();
       if (SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888)) {
-        encoded =
-            SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB888, shot->pixels, shot->pitch) == 0 &&
-            encodePng(shot, &png);
+        encoded = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB888, shot->pixels,
+                                       shot->pitch) == 0 &&
+                  encodePng(shot, &png);
         SDL_FreeSurface(shot);
       }
     }
@@ -473,7 +475,8 @@ std::unique_ptr<Renderer> Renderer::createWindow(const WindowRequest& request, s
     if (error) *error = std::move(why);
     return nullptr;
   };
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(std::string("cannot open a window: ") + SDL_GetError() + " (try --headless)");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    return fail(std::string("cannot open a window: ") + SDL_GetError() + " (try --headless)");
   // Unless asked for by name, a driver that shows nothing means there is no display.
   const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
   if (showsNothing(SDL_GetCurrentVideoDriver()) && !(chosen && *chosen)) {
