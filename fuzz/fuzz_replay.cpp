@@ -38,8 +38,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     file = replay::readReplay(gPath);
   } catch (const engine::FatalError&) {
+    std::remove(gPath.c_str());
     return 0;
   }
+  std::remove(gPath.c_str());  // the run leaves nothing in the temporary folder
   check(file.script.size() == size, "the script is the whole file");
 
   std::vector<std::string> words = {"tumbra"};

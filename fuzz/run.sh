@@ -5,7 +5,7 @@
 # parallel. (libFuzzer's own clock still reaches into the search a little, so under load two searches may take
 # slightly different paths; nothing on a timer is asked for.)
 #
-# A crash, a leak, a broken check or a hang (a corpus input taking over 10 s, a search running over
+# A crash, a leak, a broken check, a hang or a file left in the temporary folder (a corpus input taking over 10 s, a search running over
 # 600 s) fails the run, and its input is added to the corpus (named by its SHA-1), so that every
 # later run replays it first: commit it with the fix. Other new inputs the search finds go to a scratch
 # folder. Longer searches, by hand: docs/hardening.md.
@@ -31,7 +31,9 @@ fuzz_one() {
   local common=(-rss_limit_mb=2048 -artifact_prefix="$out/")
   local dict=()
   [ -f "$root/fuzz/$name.dict" ] && dict=(-dict="$root/fuzz/$name.dict")
-  mkdir -p "$out/found"
+  mkdir -p "$out/found" "$out/tmp"
+  # A temporary folder of its own, which it must leave empty.
+  export TMPDIR="$out/tmp"
   local inputs=("$corpus"/*)
   "$bin" "${common[@]}" -timeout=10 "${inputs[@]}" || return 1
   # Nothing on a clock may steer the search: no reloading of the folders on a timer, and no per-input timer
@@ -42,7 +44,13 @@ fuzz_one() {
     "$bin" "${common[@]}" "${dict[@]}" -seed="$seed" -runs="$runs" -timeout=0 -reload=0 -max_len=65536 \
     -print_final_stats=1 "$out/found" "$corpus" || rc=$?
   [ "$rc" -eq 124 ] && echo "$name: the search ran over ${search_limit} s: a hang; the input it ran is kept"
-  return "$rc"
+  [ "$rc" -ne 0 ] && return "$rc"
+  local left
+  left=$(find "$out/tmp" -mindepth 1 | wc -l)
+  if [ "$left" -gt 0 ]; then
+    echo "$name: left $left files in the temporary folder: $(ls "$out/tmp")"
+    return 1
+  fi
 }
 
 pids=() names=()

@@ -21,6 +21,7 @@ tumbra_test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
   desktop-file-utils
+  xvfb openbox xdotool x11-utils
 )
 
 # Installs those of the packages named that are missing.

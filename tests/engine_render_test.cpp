@@ -156,7 +156,8 @@ TEST_F(RenderTest, ImageErrorsNameTheFileAndTheFolder) {
   const Case cases[] = {
       {"images/nope.png", "cannot load image 'images/nope.png' from '" + dir_.string() + "': no such file"},
       {"images/broken.png", "cannot load image 'images/broken.png' from '" + dir_.string() + "': "},
-      {"images", "cannot load image 'images' from '" + dir_.string() + "': no such file"},
+      {"images", "cannot load image 'images' from '" + dir_.string() + "': " + (dir_ / "images").string() +
+                     " is a folder, not a file"},
   };
   for (const auto& c : cases) {
     try {

@@ -29,6 +29,13 @@ class EngineStorageTest : public ::testing::Test {
     std::ifstream in(p, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   }
+  /// The temporary files of "settings.json" left in `folder`.
+  static int tempsIn(const fs::path& folder) {
+    int n = 0;
+    for (const auto& entry : fs::directory_iterator(folder))
+      if (entry.path().filename().string().starts_with("settings.json.tmp-")) ++n;
+    return n;
+  }
   fs::path dir_;
 };
 
@@ -114,8 +121,8 @@ TEST_F(EngineStorageTest, AWriteStoppedAtAnyStepLeavesTheOldFileWhole) {
     EXPECT_FALSE(storage.writeFile("settings.json", newContent, &error));
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(slurp(storage.pathOf("settings.json")), step < 5 ? oldContent : newContent);
-    const fs::path temp = storage.pathOf("settings.json.tmp-" + std::to_string(getpid()));
-    EXPECT_EQ(fs::exists(temp), step >= 1 && step < 5) << "a dying process leaves its temporary file";
+    EXPECT_EQ(tempsIn(storage.documentsDir()), step >= 1 && step < 5 ? 1 : 0)
+        << "a dying process leaves its temporary file";
     storage.failAfterStep = -1;
     ASSERT_TRUE(storage.writeFile("settings.json", newContent, &error)) << error;
     EXPECT_EQ(slurp(storage.pathOf("settings.json")), newContent) << "the next write replaces the leftover";

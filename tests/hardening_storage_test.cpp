@@ -28,10 +28,10 @@ class HardeningStorage : public shelltest::ShellTest {
   /// Moves to a scene (made, and so saving, before gotoScene returns) and lets the move end; gives the
   /// console.
   std::string gotoScene(const std::string& name) {
-    ::testing::internal::CaptureStdout();
+    captureConsole();
     rt().scenes().gotoScene(name);
     rt().steps(framesFor(100));
-    return ::testing::internal::GetCapturedStdout();
+    return capturedConsole();
   }
 };
 
@@ -79,9 +79,9 @@ TEST_F(HardeningStorage, WithADocumentsFolderThatCannotBeWrittenEverySaveFailsAl
     rt().system().requestExit();
     console += steps(1);
     ++saves;
-    ::testing::internal::CaptureStdout();
+    captureConsole();
     EXPECT_FALSE(game::saveSettings());
-    console += ::testing::internal::GetCapturedStdout();
+    console += capturedConsole();
     EXPECT_EQ(countOf(console, "settings.json\tnot saved: "), saves) << console;
     EXPECT_EQ(game::settingInt("unlockedLevels", 0), 4);
     EXPECT_EQ(game::settingInt("currentLevel", 0), 5);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build into a fresh prefix and checks what a player's desktop would use: the program runs from
-# there on the assets installed with it (an installed image taken away stops it, naming that image), the menu
+# there on the assets installed with it (an installed image taken away stops it, naming that image; all of
+# them taken away stop it too), the menu
 # entry is valid and the icon it names is in place.
 set -euo pipefail
 cmake=$1 build=$2
@@ -29,4 +30,9 @@ if out=$(cd / && "$prefix/bin/tumbra" --headless --frames 60 --data-dir "$data" 
   fail "the installed program ran without its installed bg1.jpg: it reads its assets from elsewhere"
 fi
 grep -q "$prefix/share/tumbra/assets" <<<"$out" || fail "the missing image's message names no installed folder: $out"
+# With no installed assets at all it stops too: it knows no other place, such as the tree it was built from.
+rm -rf "$prefix/share/tumbra/assets"
+if out=$(cd / && "$prefix/bin/tumbra" --headless --frames 60 --data-dir "$data" 2>&1); then
+  fail "the installed program ran without its installed assets: it reads them from elsewhere"
+fi
 echo "install check: passed"

@@ -48,13 +48,24 @@ class ShellTest : public ::testing::Test {
     return o;
   }
 
+  /// What the game prints from here on: its console lines (standard output) and its warnings (standard
+  /// error), given by `capturedConsole` in that order.
+  static void captureConsole() {
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+  }
+  static std::string capturedConsole() {
+    std::string out = ::testing::internal::GetCapturedStdout();
+    return out + ::testing::internal::GetCapturedStderr();
+  }
+
   /// Makes the runtime and runs everything the program runs before its first frame; gives the console output.
   std::string boot(engine::RuntimeOptions o) {
     runtime_.reset();  // one runtime per process at a time
     runtime_ = std::make_unique<engine::Runtime>(std::move(o));
-    ::testing::internal::CaptureStdout();
+    captureConsole();
     game::bootGame(*runtime_);
-    return ::testing::internal::GetCapturedStdout();
+    return capturedConsole();
   }
   std::string boot() { return boot(options()); }
   /// Boots for tests that make the moves themselves: no fade to the title screen at the first frame, and a
@@ -73,9 +84,9 @@ class ShellTest : public ::testing::Test {
 
   /// Steps frames; gives the console output.
   std::string steps(int n) {
-    ::testing::internal::CaptureStdout();
+    captureConsole();
     runtime_->steps(n);
-    return ::testing::internal::GetCapturedStdout();
+    return capturedConsole();
   }
   /// Frames for something of `ms` to run its course, and two more for what its end sets off. A tween or a
   /// move ends on the first frame whose game time (frame * 1000 / fps) has reached its length.

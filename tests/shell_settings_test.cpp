@@ -215,9 +215,9 @@ TEST_F(ShellTest, AFailedSaveIsReportedAndLeavesTheOldFileWhole) {
   for (int step = 0; step < 5; ++step) {
     SCOPED_TRACE(::testing::Message() << "stopped after step " << step);
     rt().storage().failAfterStep = step;
-    ::testing::internal::CaptureStdout();
+    captureConsole();
     const bool saved = game::saveSettings();
-    const std::string console = ::testing::internal::GetCapturedStdout();
+    const std::string console = capturedConsole();
     EXPECT_FALSE(saved);
     EXPECT_NE(console.find("settings.json\tnot saved"), std::string::npos) << console;
     EXPECT_EQ(readFile("settings.json"), kFirstStartFile);
@@ -275,9 +275,9 @@ TEST_F(ShellTest, TheAdAppKeyComesFromTheEnvironmentOrConfigAndIsNeverLogged) {
     if (c.config) writeFile("config.json", c.config);
 
     std::string console = boot();
-    ::testing::internal::CaptureStdout();
+    captureConsole();
     EXPECT_EQ(game::adAppKey(), c.expectedKey);
-    ::testing::internal::GetCapturedStdout();
+    capturedConsole();
     EXPECT_TRUE(rt().ads().initialised());
     if (c.expectedLine) {
       EXPECT_NE(console.find(c.expectedLine), std::string::npos) << console;

@@ -19,6 +19,10 @@ void setFallbackAssetDir(std::string dir);
 /// `path` with `suffix` put before its extension: ("images/a.png", "@2x") gives "images/a@2x.png".
 std::string variantPath(const std::string& path, const char* suffix);
 
+/// Decodes the image file at `file` (a regular file only; a JPEG cut short is refused); the caller frees the
+/// surface. Null, with `error` naming the file and why, otherwise.
+SDL_Surface* loadImageFile(const std::string& file, std::string* error);
+
 /// Decodes an image file named relative to the asset folder; the caller frees the surface. Throws FatalError
 /// naming the file and the folder when it is missing or undecodable.
 SDL_Surface* loadImageSurface(const std::string& path);

@@ -2,12 +2,12 @@
 #include "assets.h"
 
 #include <SDL_image.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -17,10 +17,8 @@
 
 #include "asset_cache.h"
 #include "engine/runtime.h"
+#include "files.h"
 
-#ifndef TUMBRA_ASSET_DIR
-#define TUMBRA_ASSET_DIR "assets"
-#endif
 #ifndef TUMBRA_INSTALLED_ASSETS
 #define TUMBRA_INSTALLED_ASSETS "../share/tumbra/assets"
 #endif
@@ -29,6 +27,7 @@ namespace engine::detail {
 namespace {
 
 constexpr const char* kFontTable = "fonts/fonts.json";
+constexpr std::size_t kMaxFontTableBytes = 1u << 20;
 
 struct AssetCache {
   std::string fallbackDir;
@@ -65,13 +64,16 @@ void loadFontTable(const std::filesystem::path& dir) {
   c.fontFiles.clear();
   c.fontTableLoaded = false;
   const auto file = dir / kFontTable;
-  std::ifstream in(file);
-  if (!in)
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec))
     throw FatalError("cannot load the fonts table '" + std::string(kFontTable) + "' from '" + dir.string() +
                      "': no such file");
+  std::string error;
+  const std::optional<std::string> text = readRegularFile(file.string(), kMaxFontTableBytes, &error);
+  if (!text) throw FatalError("cannot load the fonts table '" + std::string(kFontTable) + "': " + error);
   nlohmann::json table;
   try {
-    in >> table;
+    table = nlohmann::json::parse(*text);
   } catch (const nlohmann::json::exception& e) {
     throw FatalError("cannot read the fonts table '" + file.string() + "': " + e.what());
   }
@@ -107,11 +109,10 @@ std::filesystem::path assetDir() {
 std::string defaultAssetDir() {
   std::error_code ec;
   const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
-    const std::filesystem::path installed = program.parent_path() / TUMBRA_INSTALLED_ASSETS;
-    if (std::filesystem::is_directory(installed / "images", ec)) return installed.lexically_normal().string();
-  }
-  return TUMBRA_ASSET_DIR;
+  if (ec) return "assets";
+  const std::filesystem::path installed = program.parent_path() / TUMBRA_INSTALLED_ASSETS;
+  if (std::filesystem::is_directory(installed / "images", ec)) return installed.lexically_normal().string();
+  return (program.parent_path() / "assets").string();  // a build folder's link to the source tree's
 }
 
 void setFallbackAssetDir(std::string dir) {
@@ -128,15 +129,46 @@ std::string variantPath(const std::string& path, const char* suffix) {
   return path.substr(0, dot) + suffix + path.substr(dot);
 }
 
+namespace {
+
+// The largest image file read: well above any 16384-pixel-a-side PNG a level could hold.
+constexpr std::size_t kMaxImageBytes = std::size_t(256) << 20;
+
+// A JPEG ends with its end-of-image marker (bytes of padding after it aside). The decoder fills what a file
+// cut short lacks with grey, without failing.
+bool isCutShortJpeg(const std::string& bytes) {
+  if (bytes.size() < 2 || static_cast<unsigned char>(bytes[0]) != 0xFF ||
+      static_cast<unsigned char>(bytes[1]) != 0xD8)
+    return false;
+  std::size_t end = bytes.size();
+  while (end > 2 && bytes[end - 1] == '\0') --end;
+  return end < 4 || static_cast<unsigned char>(bytes[end - 2]) != 0xFF ||
+         static_cast<unsigned char>(bytes[end - 1]) != 0xD9;
+}
+
+}  // namespace
+
+SDL_Surface* loadImageFile(const std::string& file, std::string* error) {
+  std::optional<std::string> bytes = readRegularFile(file, kMaxImageBytes, error);
+  if (!bytes) return nullptr;
+  if (isCutShortJpeg(*bytes)) {
+    if (error) *error = file + " is a JPEG cut short (it has no end marker)";
+    return nullptr;
+  }
+  SDL_Surface* surface = IMG_Load_RW(SDL_RWFromConstMem(bytes->data(), int(bytes->size())), /*freesrc=*/1);
+  if (!surface && error) *error = file + ": " + IMG_GetError();
+  return surface;
+}
+
 SDL_Surface* loadImageSurface(const std::string& path) {
   const auto dir = assetDir();
   const auto file = dir / path;
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec))
+  if (!std::filesystem::exists(file, ec))
     throw FatalError("cannot load image '" + path + "' from '" + dir.string() + "': no such file");
-  SDL_Surface* surface = IMG_Load(file.c_str());
-  if (!surface)
-    throw FatalError("cannot load image '" + path + "' from '" + dir.string() + "': " + IMG_GetError());
+  std::string error;
+  SDL_Surface* surface = loadImageFile(file.string(), &error);
+  if (!surface) throw FatalError("cannot load image '" + path + "' from '" + dir.string() + "': " + error);
   return surface;
 }
 
@@ -148,8 +180,11 @@ std::optional<ImageInfo> pngHeaderSize(const std::filesystem::path& file) {
   constexpr std::uint32_t kMaxSide = 16384;  // beyond this the decoder decides
   static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   unsigned char h[24];
-  std::ifstream in(file, std::ios::binary);
-  if (!in.read(reinterpret_cast<char*>(h), sizeof h)) return std::nullopt;
+  const int fd = openRegularFile(file.string(), nullptr);
+  if (fd < 0) return std::nullopt;
+  const bool whole = ::read(fd, h, sizeof h) == ssize_t(sizeof h);
+  ::close(fd);
+  if (!whole) return std::nullopt;
   if (std::memcmp(h, kSignature, 8) != 0 || std::memcmp(h + 12, "IHDR", 4) != 0) return std::nullopt;
   const auto be32 = [&h](int at) {
     return std::uint32_t{h[at]} << 24 | std::uint32_t{h[at + 1]} << 16 | std::uint32_t{h[at + 2]} << 8 |
@@ -193,7 +228,10 @@ TTF_Font* openFont(const std::string& name, int pixelSize) {
   auto key = std::make_pair(file.string(), pixelSize);
   if (auto it = c.fonts.find(key); it != c.fonts.end()) return it->second;
   startTtf();
-  TTF_Font* font = TTF_OpenFont(file.c_str(), pixelSize);
+  std::string error;
+  SDL_RWops* stream = openRegularStream(file.string(), &error);
+  if (!stream) throw FatalError("cannot load font '" + name + "' from '" + file.string() + "': " + error);
+  TTF_Font* font = TTF_OpenFontRW(stream, /*freesrc=*/1, pixelSize);
   if (!font)
     throw FatalError("cannot load font '" + name + "' from '" + file.string() + "': " + TTF_GetError());
   c.fonts.emplace(std::move(key), font);

@@ -17,9 +17,9 @@ ImageInfo imageInfo(const std::string& path);
 /// file throws FatalError.
 std::pair<float, float> measureText(const std::string& text, const std::string& font, float size);
 
-/// Where assets are read from when no folder is given: the installed folder beside the running program (the
-/// program in bin/, the assets under share/) where there is one, else the source tree's folder it was built
-/// from.
+/// Where assets are read from when no folder is given, found from the running program's own place: the
+/// installed folder (the program in bin/, the assets under share/) where there is one, else the "assets"
+/// beside the program (a build folder links it to the source tree's). No path is built into the program.
 std::string defaultAssetDir();
 
 /// Drops every cached image, texture and font (the runtime calls it when it is destroyed).

@@ -10,4 +10,10 @@ inline void consoleLine(const char* source, const std::string& text) {
   std::fflush(stdout);
 }
 
+/// The program's own errors and warnings (a failed write, a refused file): "source: text" on standard error.
+inline void warningLine(const char* source, const std::string& text) {
+  std::fprintf(stderr, "%s: %s\n", source, text.c_str());
+  std::fflush(stderr);
+}
+
 }  // namespace engine

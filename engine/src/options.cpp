@@ -2,6 +2,7 @@
 #include "engine/options.h"
 
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #include "text_parse.h"
@@ -27,7 +28,16 @@ std::string optionsHelp() {
          "  --assets DIR          the asset folder\n"
          "  --fullscreen          start in fullscreen (F11 toggles)\n"
          "  --silent              no sound\n"
-         "  --help                this text\n";
+         "  --help                this text\n"
+         "  --version             the program's version\n";
+}
+
+std::string versionText() {
+  return std::string("tumbra ") + TUMBRA_VERSION + "\n";
+}
+
+std::string printable(std::string_view text) {
+  return detail::printable(text);
 }
 
 namespace {
@@ -58,13 +68,16 @@ T RuntimeOptions::*lookup(const Field<T> (&table)[N], const std::string& name) {
 
 }  // namespace
 
-std::optional<RuntimeOptions> parseOptions(int argc, char** argv, std::string* error, bool* help) {
+std::optional<RuntimeOptions> parseOptions(int argc, char** argv, std::string* error, bool* help,
+                                           bool* version) {
   RuntimeOptions o;
   std::string scratch;
   if (!error) error = &scratch;
-  bool scratchHelp = false;
+  bool scratchHelp = false, scratchVersion = false;
   if (!help) help = &scratchHelp;
+  if (!version) version = &scratchVersion;
   *help = false;
+  *version = false;
   auto bad = [&](const std::string& what) -> std::optional<RuntimeOptions> {
     *error = what;
     return std::nullopt;
@@ -117,6 +130,10 @@ std::optional<RuntimeOptions> parseOptions(int argc, char** argv, std::string* e
 
     if (arg == "--help" || arg == "-h") {
       *help = true;
+      return std::nullopt;
+    } else if (arg == "--version") {
+      if (!flag()) return std::nullopt;
+      *version = true;
       return std::nullopt;
     } else if (bool RuntimeOptions::*field = lookup(kFlags, arg)) {
       if (!flag()) return std::nullopt;
@@ -171,7 +188,10 @@ std::string checkOutput(const std::string& option, std::int64_t frame, const std
                         const char* what) {
   const std::string named = option + " " + inQuotes(std::to_string(frame) + ":" + path);
   std::error_code ec;
-  if (fs::is_directory(path, ec)) return named + ": a folder, where " + what + " file is expected";
+  const fs::file_status status = fs::status(path, ec);
+  if (fs::is_directory(status)) return named + ": a folder, where " + what + " file is expected";
+  // Replaced by a new file once written: a device or a FIFO is never replaced.
+  if (fs::exists(status) && !fs::is_regular_file(status)) return named + ": not a regular file";
   const fs::path parent = fs::path(path).parent_path();
   if (!parent.empty() && !fs::is_directory(parent, ec))
     return named + ": no folder " + inQuotes(parent.string());
@@ -184,9 +204,14 @@ std::string checkOptionPaths(const RuntimeOptions& o) {
   std::error_code ec;
   if (!o.inputScript.empty()) {
     const std::string named = "--input " + inQuotes(o.inputScript);
-    if (fs::is_directory(o.inputScript, ec))
-      return named + ": a folder, where an input script file is expected";
-    if (!fs::exists(o.inputScript, ec)) return named + ": no such file";
+    const fs::file_status status = fs::status(o.inputScript, ec);
+    if (fs::is_directory(status)) return named + ": a folder, where an input script file is expected";
+    if (!fs::exists(status)) return named + ": no such file";
+    // A FIFO or a device could feed it without end.
+    if (!fs::is_regular_file(status)) return named + ": not a regular file";
+    if (const auto size = fs::file_size(o.inputScript, ec); !ec && size > kMaxInputScriptBytes)
+      return named + ": " + std::to_string(size) + " bytes, more than the " +
+             std::to_string(kMaxInputScriptBytes) + " an input script may hold";
   }
   for (const auto& [frame, path] : o.screenshots)
     if (std::string e = checkOutput("--screenshot", frame, path, "a PNG"); !e.empty()) return e;

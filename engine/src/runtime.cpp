@@ -24,19 +24,19 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <mutex>
-#include <sstream>
 
 #include "assets.h"
 #include "audio/audio_backend.h"
 #include "display_internal.h"
 #include "engine/physics.h"
+#include "files.h"
 #include "hit_test.h"
 #include "render/renderer.h"
 #include "state_dump.h"
 #include "system_impl.h"
+#include "text_parse.h"
 #include "window_events.h"
 #include "window_loop.h"
 
@@ -102,14 +102,12 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
     impl_->stage = std::make_shared<Group>();
     impl_->stage->insert(impl_->scenes->layer());
     if (!options_.inputScript.empty()) {
-      if (std::error_code ec; std::filesystem::is_directory(options_.inputScript, ec))
-        throw FatalError("the input script '" + options_.inputScript + "' is a folder, not a file");
-      std::ifstream in(options_.inputScript, std::ios::binary);
-      if (!in) throw FatalError("cannot read the input script '" + options_.inputScript + "'");
-      std::ostringstream text;
-      text << in.rdbuf();
+      std::string error;
+      const std::optional<std::string> text =
+          detail::readRegularFile(options_.inputScript, kMaxInputScriptBytes, &error);
+      if (!text) throw FatalError("cannot read the input script: " + error);
       try {
-        impl_->script = parseInputScript(text.str());
+        impl_->script = parseInputScript(*text);
       } catch (const FatalError& e) {
         throw FatalError(options_.inputScript + ": " + e.what());
       }
@@ -342,14 +340,17 @@ void Runtime::step() {
   // 7. audio
   impl_->audio->update(now);
   // 8. screenshots, dumps, drawing
-  for (const auto& [f, path] : options_.screenshots)
-    if (f == frame_ && !screenshot(path)) throw FatalError("cannot save the screenshot '" + path + "'");
+  for (const auto& [f, path] : options_.screenshots) {
+    if (f != frame_) continue;
+    std::string error;
+    if (!screenshot(path, &error))
+      throw FatalError("cannot save the screenshot " + detail::inQuotes(path) + ": " + error);
+  }
   for (const auto& [f, path] : options_.dumps) {
     if (f != frame_) continue;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << dumpState().dump(2) << "\n";
-    out.close();
-    if (!out) throw FatalError("cannot write the dump '" + path + "'");
+    std::string error;
+    if (!detail::writeWholeFile(path, dumpState().dump(2) + "\n", &error))
+      throw FatalError("cannot write the dump " + detail::inQuotes(path) + ": " + error);
   }
   if (impl_->window) {
     impl_->window->draw(*impl_->stage, metrics_);  // shown by the windowed loop, at the frame's time
@@ -372,9 +373,10 @@ int Runtime::run() {
       request.title = "Tumbra";
       request.iconPath = (std::filesystem::path(impl_->assetDir) / "images" / "icon@4x.png").string();
       request.fps = metrics_.fps;
-      impl_->window = detail::Renderer::createWindow(request);
+      std::string error;
+      impl_->window = detail::Renderer::createWindow(request, &error);
       if (!impl_->window) {
-        std::cerr << "cannot open a window (try --headless)" << std::endl;
+        std::cerr << detail::printable(error) << std::endl;
         return 1;
       }
     }
@@ -394,28 +396,35 @@ int Runtime::run() {
       }
     }
     deliverExitOnce(systemEvents, impl_->exitDelivered);
-    // A request for a frame the run never reached would otherwise go unnoticed.
+    // A file asked for and never written is a failed run, not a warning.
+    int code = 0;
     for (const auto* requests : {&options_.screenshots, &options_.dumps})
       for (const auto& [f, path] : *requests)
-        if (f > frame_)
-          std::cerr << "'" << path << "' was not written: the run ended at frame " << frame_
-                    << ", before frame " << f << std::endl;
-    return 0;
+        if (f > frame_) {
+          std::cerr << detail::printable(detail::inQuotes(path))
+                    << " was not written: the run ended at frame " << frame_ << ", before frame " << f
+                    << std::endl;
+          code = 1;
+        }
+    return code;
   } catch (const FatalError& e) {
-    std::cerr << e.what() << std::endl;
+    std::cerr << detail::printable(e.what()) << std::endl;
     return 1;
   }
 }
 
-bool Runtime::screenshot(const std::string& path) {
+bool Runtime::screenshot(const std::string& path, std::string* error) {
   if (!impl_->offscreen) {
     const int w = std::max(options_.screenWidth, options_.screenHeight);
     const int h = std::min(options_.screenWidth, options_.screenHeight);
     impl_->offscreen = detail::Renderer::createSoftware(w, h);
-    if (!impl_->offscreen) return false;
+    if (!impl_->offscreen) {
+      if (error) *error = std::string("cannot make the image: ") + SDL_GetError();
+      return false;
+    }
   }
   impl_->offscreen->draw(*impl_->stage, metrics_);
-  return impl_->offscreen->savePng(path);
+  return impl_->offscreen->savePng(path, error);
 }
 
 nlohmann::json Runtime::dumpState() const {

@@ -1,6 +1,7 @@
 // The documents folder: whole-file reads, and writes that replace a file in one rename.
 #include "engine/storage.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -11,6 +12,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <system_error>
+
+#include "console_line.h"
+#include "files.h"
 
 namespace engine {
 
@@ -46,19 +50,6 @@ bool validName(const std::string& name, std::string* error) {
   return ok;
 }
 
-bool writeAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += n;
-    size -= std::size_t(n);
-  }
-  return true;
-}
-
 }  // namespace
 
 Storage::Storage(std::filesystem::path dir) : dir_(dir.empty() ? defaultDir() : std::move(dir)) {}
@@ -66,49 +57,7 @@ Storage::Storage(std::filesystem::path dir) : dir_(dir.empty() ? defaultDir() : 
 std::optional<std::string> Storage::readFile(const std::string& name, std::string* error,
                                              std::size_t maxBytes) const {
   if (!validName(name, error)) return std::nullopt;
-  const std::string file = pathOf(name).string();
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    setError(error, "cannot open " + file + ": " + errnoText(errno));
-    return std::nullopt;
-  }
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) {
-    setError(error, "cannot read " + file + ": " + errnoText(errno));
-    ::close(fd);
-    return std::nullopt;
-  }
-  if (S_ISDIR(st.st_mode)) {
-    setError(error, file + " is a folder, not a file");
-    ::close(fd);
-    return std::nullopt;
-  }
-  if (st.st_size > 0 && std::uint64_t(st.st_size) > maxBytes) {
-    setError(error,
-             file + " is " + std::to_string(st.st_size) + " bytes, more than " + std::to_string(maxBytes));
-    ::close(fd);
-    return std::nullopt;
-  }
-  std::string content;
-  char buf[16384];
-  for (;;) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      setError(error, "cannot read " + file + ": " + errnoText(errno));
-      ::close(fd);
-      return std::nullopt;
-    }
-    if (content.size() + std::size_t(n) > maxBytes) {  // grew while we read it
-      setError(error, file + " is more than " + std::to_string(maxBytes) + " bytes");
-      ::close(fd);
-      return std::nullopt;
-    }
-    content.append(buf, std::size_t(n));
-  }
-  ::close(fd);
-  return content;
+  return detail::readRegularFile(pathOf(name).string(), maxBytes, error);
 }
 
 bool Storage::writeFile(const std::string& name, const std::string& content, std::string* error) const {
@@ -122,7 +71,7 @@ bool Storage::writeFile(const std::string& name, const std::string& content, std
     return false;
   }
   const std::string file = target.string();
-  const std::string temp = file + ".tmp-" + std::to_string(::getpid());
+  std::string temp;
 
   // The steps in order; failAfterStep stops the write after that many, as a dying process would, leaving the
   // temporary file where it is.
@@ -136,17 +85,21 @@ bool Storage::writeFile(const std::string& name, const std::string& content, std
   };
   auto fail = [&](const std::string& what, int err) {
     if (fd >= 0) ::close(fd);
-    ::unlink(temp.c_str());
+    if (!temp.empty()) ::unlink(temp.c_str());
     setError(error, "cannot " + what + ": " + errnoText(err));
     return false;
   };
 
   if (died()) return false;
-  fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return fail("open " + temp, errno);
+  fd = detail::createTempBeside(file, &temp);
+  if (fd < 0) {
+    // A folder the player may not write in, holding a file they may: that file is replaced in place.
+    if (errno == EACCES || errno == EPERM) return writeInPlace(file, content, errno, error);
+    return fail("create a temporary file beside " + file, errno);
+  }
   ++steps;
   if (died()) return false;
-  if (!writeAll(fd, content.data(), content.size())) return fail("write " + temp, errno);
+  if (!detail::writeAll(fd, content.data(), content.size())) return fail("write " + temp, errno);
   ++steps;
   if (died()) return false;
   if (::fsync(fd) != 0) return fail("flush " + temp, errno);
@@ -166,6 +119,56 @@ bool Storage::writeFile(const std::string& name, const std::string& content, std
     ::close(dirFd);
   }
   return true;
+}
+
+bool Storage::writeInPlace(const std::string& file, const std::string& content, int tempErr,
+                           std::string* error) const {
+  // Never through a link: one planted by whoever may write the folder would aim the write elsewhere.
+  const int fd = ::open(file.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  auto fail = [&](const std::string& what, int err) {
+    if (fd >= 0) ::close(fd);
+    setError(error, "cannot create a temporary file beside " + file + " (" + errnoText(tempErr) + "), nor " +
+                        what + ": " + errnoText(err));
+    return false;
+  };
+  if (fd < 0) return fail("write it in place", errno);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return fail("write it in place", errno);
+  if (!S_ISREG(st.st_mode)) return fail("write it in place", EINVAL);
+  if (!detail::writeAll(fd, content.data(), content.size()) || ::ftruncate(fd, off_t(content.size())) != 0)
+    return fail("write it in place", errno);
+  if (::fsync(fd) != 0) return fail("flush it in place", errno);
+  const int closed = ::close(fd);
+  if (closed != 0) {
+    setError(error, "cannot close " + file + " written in place: " + errnoText(errno));
+    return false;
+  }
+  if (!toldInPlace_) {
+    toldInPlace_ = true;
+    warningLine("storage", "no temporary file can be made beside " + file + " (" + errnoText(tempErr) +
+                               "): it is written in place");
+  }
+  return true;
+}
+
+int Storage::removeLeftovers(const std::string& name) const {
+  if (!validName(name, nullptr)) return 0;
+  const fs::path target = pathOf(name);
+  const std::string base = target.filename().string();
+  DIR* folder = ::opendir(target.parent_path().c_str());
+  if (!folder) return 0;
+  int removed = 0;
+  const int folderFd = ::dirfd(folder);
+  while (const dirent* entry = ::readdir(folder)) {
+    if (!detail::isTempOf(entry->d_name, base)) continue;
+    // Only what a save left: a regular file, looked at where it is (never through a link).
+    struct stat st {};
+    if (::fstatat(folderFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+        ::unlinkat(folderFd, entry->d_name, 0) == 0)
+      ++removed;
+  }
+  ::closedir(folder);
+  return removed;
 }
 
 bool Storage::renameFile(const std::string& name, const std::string& newName, std::string* error) const {

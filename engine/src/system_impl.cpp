@@ -12,6 +12,7 @@
 #include <random>
 
 #include "console_line.h"
+#include "text_parse.h"
 
 extern char** environ;
 
@@ -20,21 +21,6 @@ namespace engine::detail {
 namespace {
 
 constexpr const char* kConsoleSource = "system";
-
-// The address as it may be printed: control and non-ASCII bytes escaped.
-std::string printable(const std::string& s) {
-  std::string out;
-  for (unsigned char c : s) {
-    if (c < 0x20 || c >= 0x7f) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\x%02x", c);
-      out += buf;
-    } else {
-      out += char(c);
-    }
-  }
-  return out;
-}
 
 class DesktopSystem final : public System {
  public:

@@ -2,6 +2,7 @@
 // Small parsers shared by the command line and the input script (engine-internal).
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -34,6 +35,21 @@ inline bool parseFloat(std::string_view s, float* out) {
   if (s.front() == '+') s.remove_prefix(1);
   const auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), *out);
   return ec == std::errc() && ptr == s.data() + s.size() && std::isfinite(*out);
+}
+
+/// `s` as it may be printed: control and non-ASCII bytes escaped.
+inline std::string printable(std::string_view s) {
+  std::string out;
+  for (unsigned char c : s) {
+    if (c < 0x20 || c >= 0x7f) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02x", c);
+      out += buf;
+    } else {
+      out += char(c);
+    }
+  }
+  return out;
 }
 
 inline std::string inQuotes(std::string_view s) {

@@ -27,22 +27,22 @@ std::string configSetting(const char* envVar, const char* key) {
   std::string error;
   std::optional<std::string> text = storage.readFile(kConfigFile, &error);
   if (!text) {
-    consoleLine(std::string(kConfigFile) + "\tcannot be read: " + error);
+    warningLine(std::string(kConfigFile) + "\tcannot be read: " + error);
     return {};
   }
   if (jsonNestedDeeperThan(*text, kMaxSettingsDepth)) {
-    consoleLine(std::string(kConfigFile) + "\tis nested too deeply; " + key + " not read");
+    warningLine(std::string(kConfigFile) + "\tis nested too deeply; " + key + " not read");
     return {};
   }
   const nlohmann::json config = nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false);
   if (!config.is_object()) {
-    consoleLine(std::string(kConfigFile) + "\tdoes not hold a JSON object; " + key + " not read");
+    warningLine(std::string(kConfigFile) + "\tdoes not hold a JSON object; " + key + " not read");
     return {};
   }
   auto it = config.find(key);
   if (it == config.end()) return {};
   if (!it->is_string()) {
-    consoleLine(std::string(kConfigFile) + "\t" + key + " is not a string; not read");
+    warningLine(std::string(kConfigFile) + "\t" + key + " is not a string; not read");
     return {};
   }
   return it->get<std::string>();

@@ -56,6 +56,14 @@ std::string freeBadFileName(const engine::Storage& storage) {
   return {};
 }
 
+/// Leaves a file that holds no settings as it is: the run goes on with the first-start record in memory and
+/// never saves over it.
+void holdFile(const std::string& why) {
+  gFileHeld = true;
+  warningLine(std::string(kSettingsFile) + "\t" + why +
+              ": running on the first-start settings and leaving the file as it is");
+}
+
 /// Moves a file that holds no settings aside so that the first-start record does not destroy it. Where it
 /// cannot, the file stays as it is and nothing is saved over it for the rest of the run.
 void keepBadFile(const std::string& why) {
@@ -63,12 +71,10 @@ void keepBadFile(const std::string& why) {
   const std::string name = freeBadFileName(storage);
   std::string error = "no free name beside it";
   if (!name.empty() && storage.renameFile(kSettingsFile, name, &error)) {
-    consoleLine(std::string(kSettingsFile) + "\t" + why + "; kept as " + name);
+    warningLine(std::string(kSettingsFile) + "\t" + why + "; kept as " + name);
     return;
   }
-  gFileHeld = true;
-  consoleLine(std::string(kSettingsFile) + "\t" + why + "; could not be kept aside (" + error +
-              "): running on the first-start settings and leaving the file as it is");
+  holdFile(why + "; could not be kept aside (" + error + ")");
 }
 
 }  // namespace
@@ -102,7 +108,7 @@ MyData& myData() {
 
 bool saveSettings() {
   if (gFileHeld) {
-    consoleLine(std::string(kSettingsFile) +
+    warningLine(std::string(kSettingsFile) +
                 "\tnot saved: the file that could not be kept aside stays as it is");
     return false;
   }
@@ -110,12 +116,12 @@ bool saveSettings() {
   try {
     text = myData().settings.dump();
   } catch (const nlohmann::json::exception& e) {
-    consoleLine(std::string(kSettingsFile) + "\tnot saved: " + e.what());
+    warningLine(std::string(kSettingsFile) + "\tnot saved: " + e.what());
     return false;
   }
   std::string error;
   if (!engine::rt().storage().writeFile(kSettingsFile, text, &error)) {
-    consoleLine(std::string(kSettingsFile) + "\tnot saved: " + error);
+    warningLine(std::string(kSettingsFile) + "\tnot saved: " + error);
     return false;
   }
   return true;
@@ -124,12 +130,18 @@ bool saveSettings() {
 std::optional<nlohmann::json> loadSettings() {
   engine::Storage& storage = engine::rt().storage();
   gFileHeld = false;
+  storage.removeLeftovers(kSettingsFile);  // saves killed on the way, in earlier runs
   std::string error;
   std::optional<std::string> text = storage.readFile(kSettingsFile, &error);
   if (!text) {
+    namespace fs = std::filesystem;
     std::error_code ec;
-    if (!std::filesystem::exists(storage.pathOf(kSettingsFile), ec)) {
+    const fs::file_status status = fs::status(storage.pathOf(kSettingsFile), ec);
+    if (status.type() == fs::file_type::not_found) {
       consoleLine(std::string(kSettingsFile) + "\tfile not found");
+    } else if (fs::exists(status) && !fs::is_regular_file(status) && !fs::is_directory(status)) {
+      // A FIFO, a device: not the game's to move.
+      holdFile("is not a regular file");
     } else {
       // There but unreadable (or far too large): keep it rather than let the first-start record replace it.
       keepBadFile("cannot be read (" + error + ")");

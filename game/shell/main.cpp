@@ -84,18 +84,18 @@ void bootGame(engine::Runtime& runtime) {
 
 int runGame(int argc, char** argv) {
   std::string error;
-  bool help = false;
-  std::optional<engine::RuntimeOptions> options = engine::parseOptions(argc, argv, &error, &help);
+  bool help = false, version = false;
+  std::optional<engine::RuntimeOptions> options = engine::parseOptions(argc, argv, &error, &help, &version);
   if (!options) {
-    if (help) {
-      std::cout << engine::optionsHelp();
+    if (help || version) {
+      std::cout << (help ? engine::optionsHelp() : engine::versionText());
       return 0;
     }
-    std::cerr << error << " (try --help)" << std::endl;
+    std::cerr << engine::printable(error) << " (try --help)" << std::endl;
     return 2;
   }
   if (const std::string pathError = engine::checkOptionPaths(*options); !pathError.empty()) {
-    std::cerr << pathError << std::endl;
+    std::cerr << engine::printable(pathError) << std::endl;
     return 2;
   }
   try {
@@ -104,7 +104,7 @@ int runGame(int argc, char** argv) {
     return runtime.run();
   } catch (const std::exception& e) {
     // Start-up's loads fail the same way as the loop's: one console line, a non-zero exit.
-    std::cerr << e.what() << std::endl;
+    std::cerr << engine::printable(e.what()) << std::endl;
     return 1;
   }
 }

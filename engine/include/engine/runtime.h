@@ -122,8 +122,9 @@ class Runtime {
   double timeMs() const;
   std::int64_t frame() const { return frame_; }
 
-  /// Runs the loop: "applicationStart", then frames until an exit is requested or `frames` have run. Gives the
-  /// exit code. FatalError stops it with one console line and code 1.
+  /// Runs the loop: "applicationStart", then frames until an exit is requested or `frames` have run. Gives
+  /// the exit code: 1 when a screenshot or dump asked for was not written (a line names each). FatalError
+  /// stops it with one console line and code 1.
   int run();
   /// Runs one frame (for tests and tools); delivers "applicationStart" before the first.
   void step();
@@ -137,8 +138,9 @@ class Runtime {
   /// Queues `fn` to run on the main thread at the next frame (sound completions, ad events).
   void post(std::function<void()> fn);
 
-  /// Saves what the window shows now as PNG (software renderer at the screen's pixel size).
-  bool screenshot(const std::string& path);
+  /// Saves what the window shows now as PNG (software renderer at the screen's pixel size), whole or not at
+  /// all; false with the reason in `error`.
+  bool screenshot(const std::string& path, std::string* error = nullptr);
   /// The state as JSON: "frame", "scene", "objects" (the current scene's view and the top level, in draw order).
   nlohmann::json dumpState() const;
   EngineCounts counts() const;

@@ -19,23 +19,25 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
-#include <fstream>
 #include <limits>
 #include <map>
 #include <mutex>
-#include <sstream>
+#include <optional>
 #include <string_view>
 
 #include "audio/audio_host.h"
 #include "audio/limiter.h"
 #include "console_line.h"
 #include "engine/runtime.h"  // FatalError
+#include "files.h"
 
 namespace engine::detail {
 
 namespace {
 
 constexpr int kChannels = 16;
+// The largest sound file read whole: some minutes of music.
+constexpr std::size_t kMaxSoundBytes = std::size_t(64) << 20;
 constexpr int kFrequency = 44100;
 // Samples per device buffer. A heard sound starts up to a buffer after the frame that played it: 512 are
 // 11.6 ms at 44.1 kHz (a driver may round it). The decode-only device is never heard: a small buffer keeps
@@ -217,12 +219,11 @@ class AudioBase : public Audio {
 
   /// The file's bytes; a missing or unreadable file is fatal.
   std::string readAsset(const std::string& path) const {
-    const std::string file = folder() + "/" + path;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw FatalError("audio: cannot open sound '" + path + "' in folder '" + folder() + "'");
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
+    std::string error;
+    std::optional<std::string> bytes = readRegularFile(folder() + "/" + path, kMaxSoundBytes, &error);
+    if (!bytes)
+      throw FatalError("audio: cannot open sound '" + path + "' in folder '" + folder() + "': " + error);
+    return std::move(*bytes);
   }
 
   [[noreturn]] void undecodable(const std::string& path, const std::string& why) const {

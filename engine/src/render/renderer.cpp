@@ -5,17 +5,64 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <tuple>
 
 #include "asset_cache.h"
 #include "assets.h"
 #include "display_internal.h"
+#include "files.h"
 #include "render/texture_cache.h"
+#include "text_parse.h"
 #include "window_loop.h"
 
 namespace engine::detail {
 namespace {
+
+// A growing stream in memory for the PNG encoder.
+struct MemorySink {
+  std::string bytes;
+  std::size_t at = 0;
+};
+MemorySink& sinkOf(SDL_RWops* rw) {
+  return *static_cast<MemorySink*>(rw->hidden.unknown.data1);
+}
+
+bool encodePng(SDL_Surface* surface, std::string* png) {
+  SDL_RWops* rw = SDL_AllocRW();
+  if (!rw) return false;
+  MemorySink sink;
+  rw->type = SDL_RWOPS_UNKNOWN;
+  rw->hidden.unknown.data1 = &sink;
+  rw->size = [](SDL_RWops* r) { return Sint64(sinkOf(r).bytes.size()); };
+  rw->seek = [](SDL_RWops* r, Sint64 offset, int whence) -> Sint64 {
+    MemorySink& s = sinkOf(r);
+    const Sint64 base = whence == RW_SEEK_SET   ? 0
+                        : whence == RW_SEEK_CUR ? Sint64(s.at)
+                                                : Sint64(s.bytes.size());
+    if (base + offset < 0) return SDL_SetError("seek before the start");
+    s.at = std::size_t(base + offset);
+    return Sint64(s.at);
+  };
+  rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+  rw->write = [](SDL_RWops* r, const void* data, size_t size, size_t count) -> size_t {
+    MemorySink& s = sinkOf(r);
+    const std::size_t n = size * count;
+    if (s.bytes.size() < s.at + n) s.bytes.resize(s.at + n);
+    std::memcpy(s.bytes.data() + s.at, data, n);
+    s.at += n;
+    return count;
+  };
+  rw->close = [](SDL_RWops* r) {
+    SDL_FreeRW(r);
+    return 0;
+  };
+  if (IMG_SavePNG_RW(surface, rw, /*freedst=*/1) != 0) return false;
+  *png = std::move(sink.bytes);
+  return true;
+}
 
 constexpr float kDegrees = 57.29577951308232f;
 // Below this a matrix entry counts as zero: rotations of 0 and flips take SDL's plain copy paths.
@@ -130,17 +177,27 @@ class SdlRenderer final : public Renderer, public TextureOwner {
     if (window_) SDL_RenderPresent(renderer_);
   }
 
-  bool savePng(const std::string& path) override {
+  bool savePng(const std::string& path, std::string* error) override {
     SDL_RenderFlush(renderer_);
-    if (surface_) return IMG_SavePNG(surface_, path.c_str()) == 0;
-    const int w = pixelWidth(), h = pixelHeight();
-    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
-    if (!shot) return false;
-    bool ok =
-        SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB888, shot->pixels, shot->pitch) == 0 &&
-        IMG_SavePNG(shot, path.c_str()) == 0;
-    SDL_FreeSurface(shot);
-    return ok;
+    std::string png;
+    bool encoded = false;
+    if (surface_) {
+      encoded = encodePng(surface_, &png);
+    } else {
+      const int w = pixelWidth(), h = pixelHeight();
+      if (SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888)) {
+        encoded = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB888, shot->pixels,
+                                       shot->pitch) == 0 &&
+                  encodePng(shot, &png);
+        SDL_FreeSurface(shot);
+      }
+    }
+    if (!encoded) {
+      if (error) *error = std::string("cannot make the image: ") + SDL_GetError();
+      return false;
+    }
+    // Encoded in memory first: the file then gets every byte or stays as it was.
+    return writeWholeFile(path, png, error);
   }
 
   std::uint32_t pixelAt(int x, int y) override {
@@ -384,39 +441,68 @@ std::pair<int, int> desktopSize() {
   return size;
 }
 
-std::unique_ptr<Renderer> Renderer::createWindow(const WindowRequest& request) {
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    std::fprintf(stderr, "cannot open a window: %s\n", SDL_GetError());
+namespace {
+
+// The drivers SDL falls back on where there is no display: they open windows that nobody sees.
+bool showsNothing(const char* driver) {
+  return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
+                    std::strcmp(driver, "evdev") == 0);
+}
+
+// Fits the window and the frame the window manager gives it within the usable area, centred. The frame is
+// known only once the window is shown and managed: this waits a moment for it, where the video driver can
+// tell it at all.
+void fitFrameInside(SDL_Window* window, const SDL_Rect& usable) {
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0) return;
+  for (int wait = 0; top + left + bottom + right == 0 && wait < 50; ++wait) {
+    SDL_Delay(5);
+    SDL_PumpEvents();
+    SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right);
+  }
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window, &w, &h);
+  std::tie(w, h) = fitInside(w, h, usable.w - left - right, usable.h - top - bottom);
+  SDL_SetWindowSize(window, w, h);
+  SDL_SetWindowPosition(window, usable.x + left + (usable.w - left - right - w) / 2,
+                        usable.y + top + (usable.h - top - bottom - h) / 2);
+}
+
+}  // namespace
+
+std::unique_ptr<Renderer> Renderer::createWindow(const WindowRequest& request, std::string* error) {
+  auto fail = [&](std::string why) -> std::unique_ptr<Renderer> {
+    if (error) *error = std::move(why);
     return nullptr;
+  };
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    return fail(std::string("cannot open a window: ") + SDL_GetError() + " (try --headless)");
+  // Unless asked for by name, a driver that shows nothing means there is no display.
+  const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
+  if (showsNothing(SDL_GetCurrentVideoDriver()) && !(chosen && *chosen)) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return fail("no display found (neither DISPLAY nor WAYLAND_DISPLAY is set): try --headless");
   }
   // Made hidden, so that it shows only once it is placed within the desktop's usable area.
   Uint32 flags =
       SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN | (request.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   SDL_Rect usable{0, 0, 0, 0};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 0, 0};
-  auto [w, h] = fitInside(request.width, request.height, usable.w, usable.h);
+  const auto [w, h] = fitInside(request.width, request.height, usable.w, usable.h);
   SDL_Window* window =
       SDL_CreateWindow(request.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
   if (!window) {
-    std::fprintf(stderr, "cannot open a window: %s\n", SDL_GetError());
+    std::string why = std::string("cannot open a window: ") + SDL_GetError() + " (try --headless)";
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return nullptr;
-  }
-  if (!request.fullscreen && usable.w > 0 && usable.h > 0) {
-    // The frame the window manager adds must fit too, title bar included.
-    int top = 0, left = 0, bottom = 0, right = 0;
-    if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
-    std::tie(w, h) = fitInside(w, h, usable.w - left - right, usable.h - top - bottom);
-    SDL_SetWindowSize(window, w, h);
-    SDL_SetWindowPosition(window, usable.x + left + (usable.w - left - right - w) / 2,
-                          usable.y + top + (usable.h - top - bottom - h) / 2);
+    return fail(std::move(why));
   }
   if (!request.iconPath.empty()) {
-    if (SDL_Surface* icon = IMG_Load(request.iconPath.c_str())) {
+    std::string why;
+    if (SDL_Surface* icon = loadImageFile(request.iconPath, &why)) {
       SDL_SetWindowIcon(window, icon);
       SDL_FreeSurface(icon);
     } else {
-      std::fprintf(stderr, "the window has no icon: cannot read '%s'\n", request.iconPath.c_str());
+      std::fprintf(stderr, "the window has no icon: %s\n", printable(why).c_str());
     }
   }
   // In step with the display where it refreshes at the game's rate; by the clock otherwise.
@@ -426,12 +512,13 @@ std::unique_ptr<Renderer> Renderer::createWindow(const WindowRequest& request) {
       window, -1, SDL_RENDERER_ACCELERATED | (displayPace ? SDL_RENDERER_PRESENTVSYNC : 0));
   if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer) {
-    std::fprintf(stderr, "cannot draw into the window: %s\n", SDL_GetError());
+    std::string why = std::string("cannot draw into the window: ") + SDL_GetError() + " (try --headless)";
     SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return nullptr;
+    return fail(std::move(why));
   }
   SDL_ShowWindow(window);
+  if (!request.fullscreen && usable.w > 0 && usable.h > 0) fitFrameInside(window, usable);
   // Only where it was asked for: some renderers report vsync they were not asked for.
   SDL_RendererInfo info;
   const bool withDisplay =

@@ -31,8 +31,9 @@ class Renderer {
   virtual ~Renderer() = default;
   /// An offscreen software renderer of `width` x `height` pixels (headless screenshots, benchmarks).
   static std::unique_ptr<Renderer> createSoftware(int width, int height);
-  /// A resizable window; null when no window can be opened. See WindowRequest.
-  static std::unique_ptr<Renderer> createWindow(const WindowRequest& request);
+  /// A resizable window; null, with the reason in `error`, when no window can be opened, or when the video
+  /// driver is one that shows nothing (no display) and SDL_VIDEODRIVER did not ask for it. See WindowRequest.
+  static std::unique_ptr<Renderer> createWindow(const WindowRequest& request, std::string* error = nullptr);
 
   /// Draws one frame of `stage` with the content area of `metrics`.
   virtual void draw(const Group& stage, const ContentMetrics& metrics) = 0;
@@ -40,8 +41,9 @@ class Renderer {
   virtual void finish() {}
   /// Shows the last drawn frame (windows only).
   virtual void present() = 0;
-  /// Saves the last drawn frame as PNG. A window's frame can be read only between `draw` and `present`.
-  virtual bool savePng(const std::string& path) = 0;
+  /// Saves the last drawn frame as PNG, whole or not at all (see `writeWholeFile`); false with the reason in
+  /// `error`. A window's frame can be read only between `draw` and `present`.
+  virtual bool savePng(const std::string& path, std::string* error = nullptr) = 0;
   /// The colour of a pixel of the last drawn frame as 0xRRGGBB (tests); 0 outside the screen.
   virtual std::uint32_t pixelAt(int x, int y) = 0;
   virtual int pixelWidth() const = 0;
