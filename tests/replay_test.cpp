@@ -222,6 +222,95 @@ INSTANTIATE_TEST_SUITE_P(Defeats, DefeatReplay,
                            return name.substr(0, name.find('.'));
                          });
 
+// A win left during its sound, and the same level chosen again before that sound ends: the old win's end
+// raises the unlock and nothing else; the new play of level 1 is level 1's, lost or won.
+class KeptWin : public ::testing::TestWithParam<bool> {};
+
+TEST_P(KeptWin, TheEndOfAWinSoundWhosePlayIsOverChangesNothingOfTheNextPlay) {
+  const bool winAgain = GetParam();
+  replay::ReplayFile file = replay::readReplay((kReplays / "level01.txt").string());
+  nlohmann::json settings = nlohmann::json::parse(*file.settings);
+  settings["unlockedLevels"] = 1;
+  file.settings = settings.dump();
+  std::unique_ptr<replay::Session> s = replay::Session::forReplay(file);
+  const engine::ContentMetrics& m = s->rt().metrics();
+  const std::vector<engine::ScriptEvent> script = engine::parseInputScript(file.script);
+  const std::int64_t lastInput = script.back().frame;
+
+  // Runs the replay's own inputs up to `frame`, noting when the first play of level 1 took the keys.
+  std::int64_t firstLive = 0;
+  auto until = [&](std::int64_t frame) {
+    while (s->frame() < frame) {
+      s->step();
+      if (!firstLive && s->levelLive()) firstLive = s->frame();
+    }
+  };
+  // A touch or a key delivered at `frame`.
+  auto touchAt = [&](std::int64_t frame, std::pair<float, float> at, engine::TouchPhase phase) {
+    until(frame - 1);
+    s->rt().queueTouch(1, at.first, at.second, phase);
+  };
+  auto tapAt = [&](std::int64_t frame, std::pair<float, float> at) {
+    touchAt(frame, at, engine::TouchPhase::Began);
+    touchAt(frame + 3, at, engine::TouchPhase::Ended);
+  };
+
+  until(lastInput);
+  ASSERT_EQ(s->sceneName(), "level1");
+  ASSERT_EQ(s->watch().last()->end, End::Won) << s->watch().last()->describe();
+  until(394);
+  s->rt().queueKey("back", "down");
+  until(397);
+  s->rt().queueKey("back", "up");
+  tapAt(430, replay::playButton(m));
+  tapAt(460, replay::levelButton(m, 1));
+  until(470);
+  ASSERT_EQ(s->sceneName(), "level1");
+  ASSERT_EQ(s->watch().reports().size(), 2u) << "level 1 built afresh";
+  // The old win sound ends at about frame 514.
+  until(540);
+  EXPECT_EQ(s->sceneName(), "level1") << "the old win makes no move";
+  EXPECT_EQ(game::settingInt("currentLevel", 0), 1) << "level 1 is being played";
+  EXPECT_EQ(game::settingInt("unlockedLevels", 0), 2) << "the old win keeps its unlock";
+
+  const int fps = m.fps;
+  if (!winAgain) {
+    ASSERT_TRUE(replay::stepUntil(
+        *s, [&] { return s->sceneName() == "gameover" && !s->moving(); }, 45 * fps));
+    EXPECT_EQ(s->watch().last()->end, End::TimeUp);
+    std::vector<std::string> taps;
+    s->steps(replay::kLookFrames);
+    auto [x, y] = replay::playAgainButton(m);
+    replay::tap(*s, taps, x, y);
+    ASSERT_TRUE(replay::stepUntil(
+        *s, [&] { return s->levelLive(); }, 5 * fps));
+    EXPECT_EQ(s->sceneName(), "level1") << "play again is the level just lost";
+    EXPECT_EQ(game::settingInt("currentLevel", 0), 1);
+    EXPECT_EQ(game::settingInt("unlockedLevels", 0), 2);
+    return;
+  }
+  // The replay's arrow keys again, as far after this play took the keys as they were after the first.
+  ASSERT_TRUE(replay::stepUntil(
+      *s, [&] { return s->levelLive(); }, 5 * fps));
+  const std::int64_t shift = s->frame() - firstLive;
+  for (const engine::ScriptEvent& e : script) {
+    if (!e.isKey) continue;
+    until(e.frame + shift - 1);
+    s->rt().queueKey(e.key.keyName, e.key.phase);
+  }
+  ASSERT_TRUE(replay::stepUntil(
+      *s, [&] { return s->sceneName() == "nextlevel" && !s->moving(); }, 20 * fps))
+      << s->watch().last()->describe();
+  EXPECT_EQ(game::settingInt("currentLevel", 0), 2);
+  EXPECT_EQ(game::settingInt("unlockedLevels", 0), 2) << "level 3 stays locked: level 2 was never won";
+  EXPECT_EQ(s->settingsFile().value("currentLevel", 0), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(SameLevelChosenAgain, KeptWin, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "WonAgain" : "Lost");
+                         });
+
 }  // namespace
 
 // No replay wins level 4 on the tablet class, and none can: the numbers behind the argument in

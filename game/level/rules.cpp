@@ -296,8 +296,8 @@ void levelDone(const LevelRef& ref) {
 }
 
 void keepWin(int levelNumber) {
-  // A level chosen since then keeps its own number.
-  if (settingInt("currentLevel", levelNumber) == levelNumber) setSettingInt("currentLevel", levelNumber + 1);
+  // The play is over: `currentLevel` belongs to whatever the player has done since, be it the same level
+  // chosen again.
   if (levelNumber < kLastLevel) raiseUnlock(levelNumber + 1);
 }
 
