@@ -13,7 +13,43 @@ void removeTouch(const std::shared_ptr<Object>& object, const char* name) {
   if (object) object->touch.remove(name);
 }
 
+struct EndingRow {
+  const char* sound;
+  bool keepsPlay;  ///< the listener set stays live while the sound plays
+  bool won;        ///< the sound's end moves on to the next screen instead of "gameover"
+};
+
+// By `Ending`.
+constexpr EndingRow kEndings[] = {
+    {"audio/failSound.mp3", false, false},
+    {"audio/fallSound.mp3", true, false},
+    {"audio/hurt.mp3", false, false},
+    {"audio/winSound.mp3", false, true},
+};
+
+void afterEnding(const LevelRef& ref, int levelNumber, bool won) {
+  if (!won)
+    levelFailed(ref);
+  else if (isCurrentLevel(ref))
+    levelDone(ref);
+  else
+    keepWin(levelNumber);
+}
+
 }  // namespace
+
+bool endPlay(const std::shared_ptr<LevelSceneState>& level, Ending how) {
+  if (level->ended) return false;
+  const EndingRow& row = kEndings[static_cast<int>(how)];
+  level->ended = true;
+  if (how == Ending::Fall) level->failed = true;
+  engine::rt().timers().cancel(level->timeTimer);
+  if (!row.keepsPlay) removeEventListeners(level);
+  playEndingSound(row.sound, [ref = LevelRef(level), n = level->levelNumber, won = row.won] {
+    afterEnding(ref, n, won);
+  });
+  return true;
+}
 
 void addEventListeners(const std::shared_ptr<LevelSceneState>& level) {
   auto& runtime = engine::rt();

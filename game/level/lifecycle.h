@@ -17,6 +17,16 @@ void levelHide(const std::shared_ptr<LevelSceneState>& level, engine::Phase phas
 void addEventListeners(const std::shared_ptr<LevelSceneState>& level);
 void removeEventListeners(const std::shared_ptr<LevelSceneState>& level);
 
+/// The four ways a play ends.
+enum class Ending { TimeUp, Fall, Enemy, Exit };
+
+/// Ends the play the one time it ends: cancels the countdown, stops play (but for a fall, which leaves the
+/// listener set live so that the player can still be steered and the pause overlay opened), and starts the
+/// ending's sound, heard whatever `soundOn` says, whose end leads to "gameover" or, for the exit, on to the
+/// next screen with the unlock. What differs between the endings is a row of a table. Gives false, doing
+/// nothing, when the play has ended already.
+bool endPlay(const std::shared_ptr<LevelSceneState>& level, Ending how);
+
 /// The countdown's listener: shows the seconds left, makes the monsters jump, ends the level at time up.
 void showTime(const std::shared_ptr<LevelSceneState>& level, const engine::TimerEvent& event);
 
