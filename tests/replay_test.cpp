@@ -33,8 +33,8 @@ struct Unwon {
   const char* reason;
 };
 const char* const kStartsInBricks =
-    "the player starts at vw - 110 = 370, inside the bricks at x 378, "
-    "and is pushed into the ground, where it is stuck";
+    "the player starts at vw - 110 = 370, inside the brick at x 378, and is pushed left to 356.7, where it "
+    "stays wedged under the seam of the bricks at x 342 and 378, its feet on the ground at y 275";
 const char* const kMonsterOnStart =
     "the monster at vw - 90 = 390 stands where the player starts: "
     "the level is lost on its first frame";
@@ -46,18 +46,38 @@ const std::vector<Unwon> kUnwon = {
     {"class1", 16, kMonsterOnStart},     {"class3", 16, kMonsterOnStart},
 };
 
-/// Replays that jump in mid-air: the grounded count left raised by a support whose end the one-way rule did
-/// not count lets the player jump while it touches nothing. docs/replays.md gives the same list; every other
-/// replay jumps only from a support.
+/// Replays that jump in mid-air, with how many times: the grounded count left raised by a contact whose end
+/// did not count lets the player jump with its feet on no support (the watch's test: not within 2 units of
+/// the top of a ground, platform, block or wall under its body). docs/replays.md gives the same list; every
+/// other replay jumps only from a support. The whole-game replay plays the default device's level replays,
+/// and jumps in mid-air as they do.
 struct MidAir {
   const char* shape;
   int level;
+  int jumps;
 };
-const std::vector<MidAir> kMidAirJumps = {{"class4", 15}, {"class4wide", 15}, {"class2", 15}, {"class1", 10}};
+const std::vector<MidAir> kMidAirJumps = {
+    {"class4", 15, 8},   {"class4wide", 15, 10}, {"class2", 15, 8},  {"class4wide", 10, 3},
+    {"class1", 1, 3},    {"class1", 3, 7},       {"class1", 10, 11},
+    {"class1", 17, 9},
+};
 
-bool listedAsMidAir(const std::string& shape, int level) {
-  return std::any_of(kMidAirJumps.begin(), kMidAirJumps.end(),
-                     [&](const MidAir& m) { return m.shape == shape && m.level == level; });
+int listedMidAirJumps(const std::string& shape, int level) {
+  auto it = std::find_if(kMidAirJumps.begin(), kMidAirJumps.end(),
+                         [&](const MidAir& m) { return m.shape == shape && m.level == level; });
+  return it == kMidAirJumps.end() ? 0 : it->jumps;
+}
+
+/// The wrap puts the player's x back within -22 .. content width + 22 before each physics step; the step can
+/// push a player wrapped into a brick out past them, for that frame. The most any replay shows is 9.9 units
+/// (replays/level10.txt at frame 321: 601.92 against 592).
+constexpr float kWrapBound = 22;
+constexpr float kWrapOvershoot = 10;
+
+/// Where the player's x went in `play`, against the wrap bounds and the push past them.
+void expectWithinTheWrap(const replay::LevelReport& play, float cw, const fs::path& path) {
+  EXPECT_GE(play.minX, -kWrapBound - kWrapOvershoot) << path << ": " << play.describe();
+  EXPECT_LE(play.maxX, cw + kWrapBound + kWrapOvershoot) << path << ": " << play.describe();
 }
 
 fs::path levelReplay(const replay::DeviceProfile& profile, int level) {
@@ -127,9 +147,9 @@ TEST_P(LevelReplay, WinsTheLevelFromTheTitleScreen) {
       << r.currentLevel << " (" << r.path() << ")";
   EXPECT_EQ(r.scenes, path4) << path << ": entered the level as a player would";
   EXPECT_EQ(r.levels.size(), 1u) << path;
-  const bool listed = listedAsMidAir(shape, n);
-  EXPECT_EQ(play.midAirJumps > 0, listed)
-      << path << (listed ? ": listed as jumping in mid-air, but " : ": ") << play.describe();
+  EXPECT_EQ(play.midAirJumps, listedMidAirJumps(shape, n))
+      << path << ": the jumps in mid-air listed, and those made: " << play.describe();
+  expectWithinTheWrap(play, s->rt().metrics().cw, path);
 }
 
 INSTANTIATE_TEST_SUITE_P(DefaultDevice, LevelReplay, ::testing::ValuesIn(casesOf(4)), caseName);
@@ -157,7 +177,8 @@ TEST(WholeGameReplay, PlaysEveryLevelFromAFirstStartToTheFinalScreen) {
   for (int n = 1; n <= 20; ++n) {
     const replay::LevelReport& play = r.levels[n - 1];
     EXPECT_TRUE(play.level == n && play.end == End::Won) << path << ": " << play.describe();
-    EXPECT_EQ(play.midAirJumps > 0, listedAsMidAir("class4", n)) << path << ": " << play.describe();
+    EXPECT_EQ(play.midAirJumps, listedMidAirJumps("class4", n)) << path << ": " << play.describe();
+    expectWithinTheWrap(play, s->rt().metrics().cw, path);
   }
   EXPECT_EQ(r.scene, "TheEnd") << r.path();
   EXPECT_EQ(r.settings.value("currentLevel", 0), 21) << r.settings.dump();
@@ -335,8 +356,9 @@ TEST(TabletLevelFour, NeitherMonsterCanBePassed) {
   const int fps = s.rt().metrics().fps;
   ASSERT_EQ(fps, 30);
 
-  // The deck: the platforms and bricks the player starts on, edge to edge across the wrap bounds (the
-  // player's x stays within -22 .. content width + 22, its body 10 more each way).
+  // The deck: the platforms and bricks the player starts on, edge to edge across every x the player reaches
+  // (the wrap bounds, -22 .. content width + 22, and the push past them for a frame), its body 10 more each
+  // way.
   const float deckTop = player.contentBounds().yMax;
   std::vector<std::pair<float, float>> deck;
   for (const engine::GroupPtr& group : {level->platforms, level->blocks})
@@ -353,8 +375,8 @@ TEST(TabletLevelFour, NeitherMonsterCanBePassed) {
     deckTo = std::max(deckTo, to);
   }
   const float cw = s.rt().metrics().cw;
-  EXPECT_LT(deckFrom, -22 - 10);
-  EXPECT_GT(deckTo, cw + 22 + 10);
+  EXPECT_LT(deckFrom, -kWrapBound - kWrapOvershoot - 10);
+  EXPECT_GT(deckTo, cw + kWrapBound + kWrapOvershoot + 10);
 
   std::vector<engine::DisplayObject*> monsters;
   for (const engine::ObjectPtr& m : level->monsters->children()) monsters.push_back(m.get());
