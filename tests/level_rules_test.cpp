@@ -1076,20 +1076,21 @@ TEST_F(LevelRules, EveryWinBuildsTheNextScreenAfresh) {
   EXPECT_EQ(game::settingInt("currentLevel", 0), 2);
 }
 
-TEST_F(LevelRules, AWinSoundWhoseLevelWasLeftMakesNoMoveButKeepsWhatTheWinEarned) {
+TEST_F(LevelRules, AWinSoundWhoseLevelWasLeftMakesNoMoveAndOnlyKeepsTheUnlock) {
   struct Case {
     int level, unlocked;
     int chosenSince;  // a level chosen after leaving, before the sound ends; 0: none
     int current, unlockedAfter;
   };
   const Case cases[] = {
-      {1, 1, 0, 2, 2},
+      {1, 1, 0, 1, 2},
       // Raised, never lowered.
-      {5, 9, 0, 6, 9},
-      {19, 19, 0, 20, 20},
-      {20, 20, 0, 21, 20},
-      // A level chosen since keeps its number.
+      {5, 9, 0, 5, 9},
+      {19, 19, 0, 19, 20},
+      {20, 20, 0, 20, 20},
+      // A level chosen since, another or the same, keeps its number.
       {3, 3, 1, 1, 4},
+      {3, 3, 3, 3, 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "level " << c.level << ", chosen since " << c.chosenSince);

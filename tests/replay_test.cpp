@@ -33,8 +33,8 @@ struct Unwon {
   const char* reason;
 };
 const char* const kStartsInBricks =
-    "the player starts at vw - 110 = 370, inside the bricks at x 378, "
-    "and is pushed into the ground, where it is stuck";
+    "the player starts at vw - 110 = 370, inside the brick at x 378, and is pushed left to 356.7, where it "
+    "stays wedged under the seam of the bricks at x 342 and 378, its feet on the ground at y 275";
 const char* const kMonsterOnStart =
     "the monster at vw - 90 = 390 stands where the player starts: "
     "the level is lost on its first frame";
@@ -46,18 +46,38 @@ const std::vector<Unwon> kUnwon = {
     {"class1", 16, kMonsterOnStart},     {"class3", 16, kMonsterOnStart},
 };
 
-/// Replays that jump in mid-air: the grounded count left raised by a support whose end the one-way rule did
-/// not count lets the player jump while it touches nothing. docs/replays.md gives the same list; every other
-/// replay jumps only from a support.
+/// Replays that jump in mid-air, with how many times: the grounded count left raised by a contact whose end
+/// did not count lets the player jump with its feet on no support (the watch's test: not within 2 units of
+/// the top of a ground, platform, block or wall under its body). docs/replays.md gives the same list; every
+/// other replay jumps only from a support. The whole-game replay plays the default device's level replays,
+/// and jumps in mid-air as they do.
 struct MidAir {
   const char* shape;
   int level;
+  int jumps;
 };
-const std::vector<MidAir> kMidAirJumps = {{"class4", 15}, {"class4wide", 15}, {"class2", 15}, {"class1", 10}};
+const std::vector<MidAir> kMidAirJumps = {
+    {"class4", 15, 8},   {"class4wide", 15, 10}, {"class2", 15, 8},  {"class4wide", 10, 3},
+    {"class1", 1, 3},    {"class1", 3, 7},       {"class1", 10, 11},
+    {"class1", 17, 9},
+};
 
-bool listedAsMidAir(const std::string& shape, int level) {
-  return std::any_of(kMidAirJumps.begin(), kMidAirJumps.end(),
-                     [&](const MidAir& m) { return m.shape == shape && m.level == level; });
+int listedMidAirJumps(const std::string& shape, int level) {
+  auto it = std::find_if(kMidAirJumps.begin(), kMidAirJumps.end(),
+                         [&](const MidAir& m) { return m.shape == shape && m.level == level; });
+  return it == kMidAirJumps.end() ? 0 : it->jumps;
+}
+
+/// The wrap puts the player's x back within -22 .. content width + 22 before each physics step; the step can
+/// push a player wrapped into a brick out past them, for that frame. The most any replay shows is 9.9 units
+/// (replays/level10.txt at frame 321: 601.92 against 592).
+constexpr float kWrapBound = 22;
+constexpr float kWrapOvershoot = 10;
+
+/// Where the player's x went in `play`, against the wrap bounds and the push past them.
+void expectWithinTheWrap(const replay::LevelReport& play, float cw, const fs::path& path) {
+  EXPECT_GE(play.minX, -kWrapBound - kWrapOvershoot) << path << ": " << play.describe();
+  EXPECT_LE(play.maxX, cw + kWrapBound + kWrapOvershoot) << path << ": " << play.describe();
 }
 
 fs::path levelReplay(const replay::DeviceProfile& profile, int level) {
@@ -128,9 +148,9 @@ TEST_P(LevelReplay, WinsTheLevelFromTheTitleScreen) {
       << r.currentLevel << " (" << r.path() << ")";
   EXPECT_EQ(r.scenes, path4) << path << ": entered the level as a player would";
   EXPECT_EQ(r.levels.size(), 1u) << path;
-  const bool listed = listedAsMidAir(shape, n);
-  EXPECT_EQ(play.midAirJumps > 0, listed)
-      << path << (listed ? ": listed as jumping in mid-air, but " : ": ") << play.describe();
+  EXPECT_EQ(play.midAirJumps, listedMidAirJumps(shape, n))
+      << path << ": the jumps in mid-air listed, and those made: " << play.describe();
+  expectWithinTheWrap(play, s->rt().metrics().cw, path);
 }
 
 INSTANTIATE_TEST_SUITE_P(DefaultDevice, LevelReplay, ::testing::ValuesIn(casesOf(4)), caseName);
@@ -158,7 +178,8 @@ TEST(WholeGameReplay, PlaysEveryLevelFromAFirstStartToTheFinalScreen) {
   for (int n = 1; n <= game::kLevelCount; ++n) {
     const replay::LevelReport& play = r.levels[n - 1];
     EXPECT_TRUE(play.level == n && play.end == End::Won) << path << ": " << play.describe();
-    EXPECT_EQ(play.midAirJumps > 0, listedAsMidAir("class4", n)) << path << ": " << play.describe();
+    EXPECT_EQ(play.midAirJumps, listedMidAirJumps("class4", n)) << path << ": " << play.describe();
+    expectWithinTheWrap(play, s->rt().metrics().cw, path);
   }
   EXPECT_EQ(r.scene, "TheEnd") << r.path();
   EXPECT_EQ(r.settings.value("currentLevel", 0), 21) << r.settings.dump();
@@ -223,6 +244,95 @@ INSTANTIATE_TEST_SUITE_P(Defeats, DefeatReplay,
                            return name.substr(0, name.find('.'));
                          });
 
+// A win left during its sound, and the same level chosen again before that sound ends: the old win's end
+// raises the unlock and nothing else; the new play of level 1 is level 1's, lost or won.
+class KeptWin : public ::testing::TestWithParam<bool> {};
+
+TEST_P(KeptWin, TheEndOfAWinSoundWhosePlayIsOverChangesNothingOfTheNextPlay) {
+  const bool winAgain = GetParam();
+  replay::ReplayFile file = replay::readReplay((kReplays / "level01.txt").string());
+  nlohmann::json settings = nlohmann::json::parse(*file.settings);
+  settings["unlockedLevels"] = 1;
+  file.settings = settings.dump();
+  std::unique_ptr<replay::Session> s = replay::Session::forReplay(file);
+  const engine::ContentMetrics& m = s->rt().metrics();
+  const std::vector<engine::ScriptEvent> script = engine::parseInputScript(file.script);
+  const std::int64_t lastInput = script.back().frame;
+
+  // Runs the replay's own inputs up to `frame`, noting when the first play of level 1 took the keys.
+  std::int64_t firstLive = 0;
+  auto until = [&](std::int64_t frame) {
+    while (s->frame() < frame) {
+      s->step();
+      if (!firstLive && s->levelLive()) firstLive = s->frame();
+    }
+  };
+  // A touch or a key delivered at `frame`.
+  auto touchAt = [&](std::int64_t frame, std::pair<float, float> at, engine::TouchPhase phase) {
+    until(frame - 1);
+    s->rt().queueTouch(1, at.first, at.second, phase);
+  };
+  auto tapAt = [&](std::int64_t frame, std::pair<float, float> at) {
+    touchAt(frame, at, engine::TouchPhase::Began);
+    touchAt(frame + 3, at, engine::TouchPhase::Ended);
+  };
+
+  until(lastInput);
+  ASSERT_EQ(s->sceneName(), "level1");
+  ASSERT_EQ(s->watch().last()->end, End::Won) << s->watch().last()->describe();
+  until(394);
+  s->rt().queueKey("back", "down");
+  until(397);
+  s->rt().queueKey("back", "up");
+  tapAt(430, replay::playButton(m));
+  tapAt(460, replay::levelButton(m, 1));
+  until(470);
+  ASSERT_EQ(s->sceneName(), "level1");
+  ASSERT_EQ(s->watch().reports().size(), 2u) << "level 1 built afresh";
+  // The old win sound ends at about frame 514.
+  until(540);
+  EXPECT_EQ(s->sceneName(), "level1") << "the old win makes no move";
+  EXPECT_EQ(game::settingInt("currentLevel", 0), 1) << "level 1 is being played";
+  EXPECT_EQ(game::settingInt("unlockedLevels", 0), 2) << "the old win keeps its unlock";
+
+  const int fps = m.fps;
+  if (!winAgain) {
+    ASSERT_TRUE(replay::stepUntil(
+        *s, [&] { return s->sceneName() == "gameover" && !s->moving(); }, 45 * fps));
+    EXPECT_EQ(s->watch().last()->end, End::TimeUp);
+    std::vector<std::string> taps;
+    s->steps(replay::kLookFrames);
+    auto [x, y] = replay::playAgainButton(m);
+    replay::tap(*s, taps, x, y);
+    ASSERT_TRUE(replay::stepUntil(
+        *s, [&] { return s->levelLive(); }, 5 * fps));
+    EXPECT_EQ(s->sceneName(), "level1") << "play again is the level just lost";
+    EXPECT_EQ(game::settingInt("currentLevel", 0), 1);
+    EXPECT_EQ(game::settingInt("unlockedLevels", 0), 2);
+    return;
+  }
+  // The replay's arrow keys again, as far after this play took the keys as they were after the first.
+  ASSERT_TRUE(replay::stepUntil(
+      *s, [&] { return s->levelLive(); }, 5 * fps));
+  const std::int64_t shift = s->frame() - firstLive;
+  for (const engine::ScriptEvent& e : script) {
+    if (!e.isKey) continue;
+    until(e.frame + shift - 1);
+    s->rt().queueKey(e.key.keyName, e.key.phase);
+  }
+  ASSERT_TRUE(replay::stepUntil(
+      *s, [&] { return s->sceneName() == "nextlevel" && !s->moving(); }, 20 * fps))
+      << s->watch().last()->describe();
+  EXPECT_EQ(game::settingInt("currentLevel", 0), 2);
+  EXPECT_EQ(game::settingInt("unlockedLevels", 0), 2) << "level 3 stays locked: level 2 was never won";
+  EXPECT_EQ(s->settingsFile().value("currentLevel", 0), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(SameLevelChosenAgain, KeptWin, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "WonAgain" : "Lost");
+                         });
+
 }  // namespace
 
 // No replay wins level 4 on the tablet class, and none can: the numbers behind the argument in
@@ -247,8 +357,9 @@ TEST(TabletLevelFour, NeitherMonsterCanBePassed) {
   const int fps = s.rt().metrics().fps;
   ASSERT_EQ(fps, 30);
 
-  // The deck: the platforms and bricks the player starts on, edge to edge across the wrap bounds (the
-  // player's x stays within -22 .. content width + 22, its body 10 more each way).
+  // The deck: the platforms and bricks the player starts on, edge to edge across every x the player reaches
+  // (the wrap bounds, -22 .. content width + 22, and the push past them for a frame), its body 10 more each
+  // way.
   const float deckTop = player.contentBounds().yMax;
   std::vector<std::pair<float, float>> deck;
   for (const engine::GroupPtr& group : {level->platforms, level->blocks})
@@ -265,8 +376,8 @@ TEST(TabletLevelFour, NeitherMonsterCanBePassed) {
     deckTo = std::max(deckTo, to);
   }
   const float cw = s.rt().metrics().cw;
-  EXPECT_LT(deckFrom, -22 - 10);
-  EXPECT_GT(deckTo, cw + 22 + 10);
+  EXPECT_LT(deckFrom, -kWrapBound - kWrapOvershoot - 10);
+  EXPECT_GT(deckTo, cw + kWrapBound + kWrapOvershoot + 10);
 
   std::vector<engine::DisplayObject*> monsters;
   for (const engine::ObjectPtr& m : level->monsters->children()) monsters.push_back(m.get());

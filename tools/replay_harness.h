@@ -137,9 +137,13 @@ struct LevelReport {
   int itemsLeft = 0;
   int itemsAtStart = 0;
   float startX = 0, startY = 0;  ///< the player's feet as the level was built
+  /// The least and the greatest x of the player at the end of a frame, until the play ended. The wrap runs
+  /// before the physics step, so a push out of a brick can leave x a little beyond the wrap bounds for a frame.
+  float minX = 0, maxX = 0;
   bool exitLit = false;
-  /// Jumps made while the player touched no ground, platform, block or wall: the grounded count was left
-  /// raised by a support whose end the one-way rule did not count. The first one's frame.
+  /// Jumps in mid-air: a jump made (the grounded count above 0) while, at the end of the frame before, the
+  /// player's feet were not within `kFeetMargin` of the top of a support under its body. The count was left
+  /// raised by a contact whose end did not count. The first one's frame.
   int midAirJumps = 0;
   std::int64_t firstMidAirJump = 0;
 
@@ -202,6 +206,8 @@ class LevelWatch {
     if (level->player) {
       r.x = level->player->x;
       r.y = level->player->y;
+      r.minX = std::min(r.minX, r.x);
+      r.maxX = std::max(r.maxX, r.x);
     }
     auto played = [&](const char* path) {
       return std::find(sounds.begin(), sounds.end(), path) != sounds.end();
@@ -220,18 +226,32 @@ class LevelWatch {
       r.enemyY = enemy_->y;
       r.enemyKind = enemy_->kind;
     }
-    // The jump came before this frame's physics step, so it is judged by the contacts the last frame left.
+    // The jump came before this frame's physics step, so it is judged by where the last frame left the feet.
     if (played("audio/jump.mp3") && !supportedBefore_ && ++r.midAirJumps == 1) r.firstMidAirJump = r.frame;
-    supportedBefore_ = touchesSupport();
+    supportedBefore_ = feetOnSupport();
   }
 
-  /// Whether the player touches a ground, a platform, a block or a wall now.
-  bool touchesSupport() const {
-    return std::any_of(supports_->begin(), supports_->end(),
-                       [](const std::weak_ptr<engine::DisplayObject>& o) {
-                         const auto held = o.lock();
-                         return held && !held->removed();
-                       });
+  /// How far the feet may be above or below a support's top and still stand on it: the one-way rule's margin,
+  /// within which a platform carries the player.
+  static constexpr float kFeetMargin = 2;
+
+  /// Whether the player's feet are within `kFeetMargin` of the top of a ground, a platform, a block or a wall
+  /// that lies under its body now. A brick beside the player, or a platform the feet have sunk into, is none.
+  bool feetOnSupport() const {
+    auto level = current_.lock();
+    if (!level || !level->player || level->player->removed()) return false;
+    const engine::Sprite& player = *level->player;
+    const engine::Bounds p = player.contentBounds();
+    const engine::Body* body = player.body();
+    const engine::BoxShape box = body ? body->box() : engine::BoxShape{(p.xMax - p.xMin) / 2, 0, 0, 0, 0};
+    const float middle = (p.xMin + p.xMax) / 2 + box.x;
+    const float left = middle - box.halfWidth, right = middle + box.halfWidth, feet = p.yMax;
+    return std::any_of(supports_.begin(), supports_.end(), [&](const std::weak_ptr<engine::DisplayObject>& o) {
+      const auto held = o.lock();
+      if (!held || held->removed()) return false;
+      const engine::Bounds b = held->contentBounds();
+      return b.xMin < right && b.xMax > left && std::fabs(feet - b.yMin) < kFeetMargin;
+    });
   }
 
   const std::vector<LevelReport>& reports() const { return reports_; }
@@ -253,42 +273,40 @@ class LevelWatch {
     r.level = state->levelNumber;
     r.itemsAtStart = r.itemsLeft = state->items ? static_cast<int>(state->items->numChildren()) : 0;
     if (state->player) {
-      r.startX = r.x = state->player->x;
+      r.startX = r.x = r.minX = r.maxX = state->player->x;
       r.startY = r.y = state->player->y;
     }
     reports_.push_back(r);
-    supports_->clear();
+    supports_.clear();
+    if (state->sceneGroup) gatherSupports(*state->sceneGroup);
     supportedBefore_ = false;
-    // The last enemy the player touched, for the report, and the supports it touches; the rules do the rest.
+    // The last enemy the player touched, for the report; the rules do the rest.
     if (state->player)
-      state->player->collision.add(
-          "replay.watch", [enemy = enemy_, supports = supports_](const engine::CollisionEvent& e) {
-            const game::ObjectTags* t = e.other ? game::tagsOf(e.other.get()) : nullptr;
-            if (!t) return false;
-            if (e.phase == engine::ContactPhase::Began && t->type == "enemy") {
-              enemy->x = e.other->x;
-              enemy->y = e.other->y;
-              enemy->kind = t->kind;
-            }
-            if (t->isGround || t->type == "block" || t->type == "wall") {
-              if (e.phase == engine::ContactPhase::Began) {
-                supports->push_back(e.other);
-              } else {
-                auto same = std::find_if(supports->begin(), supports->end(),
-                                         [&](const auto& o) { return o.lock() == e.other; });
-                if (same != supports->end()) supports->erase(same);
-              }
-            }
-            return false;
-          });
+      state->player->collision.add("replay.watch", [enemy = enemy_](const engine::CollisionEvent& e) {
+        const game::ObjectTags* t = e.other ? game::tagsOf(e.other.get()) : nullptr;
+        if (t && e.phase == engine::ContactPhase::Began && t->type == "enemy") {
+          enemy->x = e.other->x;
+          enemy->y = e.other->y;
+          enemy->kind = t->kind;
+        }
+        return false;
+      });
+  }
+
+  /// The ground, the platforms, the blocks and the walls among `group`'s members and theirs.
+  void gatherSupports(const engine::Group& group) {
+    for (const engine::ObjectPtr& o : group.children()) {
+      if (const auto* inner = dynamic_cast<const engine::Group*>(o.get())) gatherSupports(*inner);
+      const game::ObjectTags* t = game::tagsOf(o.get());
+      if (t && (t->isGround || t->type == "block" || t->type == "wall")) supports_.push_back(o);
+    }
   }
 
   const game::LevelSceneState* seen_ = nullptr;
   std::weak_ptr<game::LevelSceneState> current_;
   std::shared_ptr<EnemyContact> enemy_ = std::make_shared<EnemyContact>();
-  /// The supports in contact with the player: one entry per contact begun and not yet ended.
-  std::shared_ptr<std::vector<std::weak_ptr<engine::DisplayObject>>> supports_ =
-      std::make_shared<std::vector<std::weak_ptr<engine::DisplayObject>>>();
+  /// The level's supports as it was built; a broken block is removed.
+  std::vector<std::weak_ptr<engine::DisplayObject>> supports_;
   bool supportedBefore_ = false;
   std::vector<LevelReport> reports_;
   std::size_t soundsSeen_ = 0;  // plays numbered as Audio::playCount counts

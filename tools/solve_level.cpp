@@ -83,7 +83,7 @@ struct Snapshot {
   std::int64_t frame = 0;
   float x = 0, y = 0, vy = 0;
   int grounded = 0;
-  bool supported = false;  ///< touching a ground, platform, block or wall
+  bool supported = false;  ///< the feet on the top of a ground, platform, block or wall (the watch's test)
   int big = 0, small = 0, exitLit = 0, itemsLeft = 0;
   std::uint64_t eaten = 0;  ///< a bit per item of the level as built, set once eaten
 };
@@ -113,7 +113,7 @@ Snapshot snapshotOf(replay::Session& s) {
   snap.y = level->player->y;
   if (engine::Body* b = level->player->body()) snap.vy = b->linearVelocity().second;
   snap.grounded = game::tagsOf(level->player.get())->grounded;
-  snap.supported = s.watch().touchesSupport();
+  snap.supported = s.watch().feetOnSupport();
   snap.big = level->playerBig;
   snap.small = level->playerSmall;
   snap.exitLit = level->exitCreated;
@@ -971,7 +971,8 @@ int workerMain(int argc, char** argv) {
 }
 
 /// Lists, for each level on the class, the items and the exit that lie where the player cannot reach them:
-/// beyond the wrap bounds (the player's x never leaves -22 .. content width + 22) or below the screen.
+/// more than the player's box reaches beyond the wrap bounds (-22 .. content width + 22, which hold the
+/// player's x but for a push of a few units past them for a frame), or below the screen.
 int survey(const replay::DeviceProfile& profile) {
   replay::Session s(optionsFor(profile), replay::allUnlockedSettings());
   const engine::ContentMetrics& m = s.rt().metrics();

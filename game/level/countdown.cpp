@@ -33,9 +33,8 @@ void monsterJump(LevelSceneState& level) {
 }
 
 void timeUp(const std::shared_ptr<LevelSceneState>& level) {
+  if (!endPlay(level, Ending::TimeUp)) return;
   auto& tweens = engine::rt().tweens();
-  engine::rt().timers().cancel(level->timeTimer);
-  level->ended = true;
 
   if (level->rectangle) {
     level->rectangle->isVisible = true;
@@ -59,8 +58,6 @@ void timeUp(const std::shared_ptr<LevelSceneState>& level) {
     level->player->setSequence("idle");
     level->player->play();
   }
-  removeEventListeners(level);
-  playEndingSound("audio/failSound.mp3", [ref = LevelRef(level)] { levelFailed(ref); });
 }
 
 }  // namespace

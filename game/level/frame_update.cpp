@@ -40,12 +40,8 @@ void wrap(LevelSceneState& level) {
 }
 
 void fall(const std::shared_ptr<LevelSceneState>& level) {
-  if (level->player->y <= ch() || level->failed || level->ended) return;
   // The listeners stay: the player can still be steered and the pause overlay opened while the sound plays.
-  playEndingSound("audio/fallSound.mp3", [ref = LevelRef(level)] { levelFailed(ref); });
-  level->failed = true;
-  level->ended = true;
-  engine::rt().timers().cancel(level->timeTimer);
+  if (level->player->y > ch()) endPlay(level, Ending::Fall);
 }
 
 void holdAgainstRotation(const engine::GroupPtr& group) {

@@ -24,8 +24,10 @@ void LevelScene::hide(engine::Phase phase) {
 
 void LevelScene::destroy() {
   if (!state_) return;
-  // A level removed without its hide (a test, a tool) must not leave its countdown behind.
+  // A level removed without its hide (a test, a tool) must not leave its countdown or its play behind, also
+  // where someone still holds its state.
   if (engine::Runtime::exists()) engine::rt().timers().cancel(state_->timeTimer);
+  if (state_->play) state_->play->release();
   state_.reset();
 }
 

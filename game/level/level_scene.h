@@ -27,9 +27,13 @@ struct LevelSceneState {
   int levelNumber = 0;
   const LevelDefinition* definition = nullptr;
   std::string sceneName;  ///< "level" followed by `levelNumber`
-  /// The scene's listener owner: every listener of the level registers through it (`addLevelListener`), so
-  /// none outlives the scene.
+  /// The scene's listener owner: the listeners of the level that are not play's (the pause overlay's resume
+  /// button and switches) register through it (`addLevelListener`), so none outlives the scene.
   std::shared_ptr<engine::ListenerOwner> listeners;
+  /// The owner of the running play's registrations: the level listener set, and the pause overlay's exit
+  /// button, which the next stop takes away too. Made afresh when play starts again after a stop
+  /// (`playListeners`); stopping play is its release, and the scene's destroy releases it as well.
+  std::unique_ptr<engine::ListenerOwner> play;
   engine::PhysicsWorld* physics = nullptr;  ///< the scene's world
 
   engine::GroupPtr sceneGroup;

@@ -13,50 +13,82 @@ void removeTouch(const std::shared_ptr<Object>& object, const char* name) {
   if (object) object->touch.remove(name);
 }
 
+struct EndingRow {
+  const char* sound;
+  bool keepsPlay;  ///< the listener set stays live while the sound plays
+  bool won;        ///< the sound's end moves on to the next screen instead of "gameover"
+};
+
+// By `Ending`.
+constexpr EndingRow kEndings[] = {
+    {"audio/failSound.mp3", false, false},
+    {"audio/fallSound.mp3", true, false},
+    {"audio/hurt.mp3", false, false},
+    {"audio/winSound.mp3", false, true},
+};
+
+void afterEnding(const LevelRef& ref, int levelNumber, bool won) {
+  if (!won)
+    levelFailed(ref);
+  else if (isCurrentLevel(ref))
+    levelDone(ref);
+  else
+    keepWin(levelNumber);
+}
+
 }  // namespace
+
+bool endPlay(const std::shared_ptr<LevelSceneState>& level, Ending how) {
+  if (level->ended) return false;
+  const EndingRow& row = kEndings[static_cast<int>(how)];
+  level->ended = true;
+  if (how == Ending::Fall) level->failed = true;
+  engine::rt().timers().cancel(level->timeTimer);
+  if (!row.keepsPlay) removeEventListeners(level);
+  playEndingSound(row.sound, [ref = LevelRef(level), n = level->levelNumber, won = row.won] {
+    afterEnding(ref, n, won);
+  });
+  return true;
+}
+
+engine::ListenerOwner& playListeners(LevelSceneState& level) {
+  if (!level.play || level.play->released()) level.play = std::make_unique<engine::ListenerOwner>();
+  return *level.play;
+}
 
 void addEventListeners(const std::shared_ptr<LevelSceneState>& level) {
   auto& runtime = engine::rt();
-  addLevelListener(runtime.enterFrame, "onEnter", level, [](const auto& l, const auto&) {
+  engine::ListenerOwner& play = playListeners(*level);
+  addLevelListener(runtime.enterFrame, "onEnter", play, level, [](const auto& l, const auto&) {
     onEnter(l);
     return false;
   });
   if (level->player) {
-    addLevelListener(level->player->preCollision, "onPreCollision", level, [](const auto& l, const auto& e) {
-      onPreCollision(l, e);
-      return false;
-    });
-    addLevelListener(level->player->collision, "onLocalCollision", level, [](const auto& l, const auto& e) {
-      onLocalCollision(l, e);
-      return false;
-    });
+    addLevelListener(level->player->preCollision, "onPreCollision", play, level,
+                     [](const auto& l, const auto& e) {
+                       onPreCollision(l, e);
+                       return false;
+                     });
+    addLevelListener(level->player->collision, "onLocalCollision", play, level,
+                     [](const auto& l, const auto& e) {
+                       onLocalCollision(l, e);
+                       return false;
+                     });
   }
-  addLevelTouch(level->rightButton, "touchRight", level, touchRight);
-  addLevelTouch(level->leftButton, "touchLeft", level, touchLeft);
-  addLevelTouch(level->upButton, "touchUp", level, touchUp);
-  addLevelTouch(level->buttonSettings, "showSettings", level, showSettings);
-  addLevelTouch(level->slideOffSensor, "handleSlideOff", level, handleSlideOff);
+  addLevelTouch(level->rightButton, "touchRight", play, level, touchRight);
+  addLevelTouch(level->leftButton, "touchLeft", play, level, touchLeft);
+  addLevelTouch(level->upButton, "touchUp", play, level, touchUp);
+  addLevelTouch(level->buttonSettings, "showSettings", play, level, showSettings);
+  addLevelTouch(level->slideOffSensor, "handleSlideOff", play, level, handleSlideOff);
   // A lambda, not the bare name: the shell has an `onKeyEvent` of its own.
-  addLevelListener(runtime.keys, kLevelKeyListener, level,
+  addLevelListener(runtime.keys, kLevelKeyListener, play, level,
                    [](const auto& l, const auto& e) { return onKeyEvent(l, e); });
 }
 
 void removeEventListeners(const std::shared_ptr<LevelSceneState>& level) {
-  auto& runtime = engine::rt();
   level->rightKey = false;
   level->leftKey = false;
-  runtime.enterFrame.remove("onEnter");
-  removeTouch(level->rightButton, "touchRight");
-  removeTouch(level->leftButton, "touchLeft");
-  removeTouch(level->upButton, "touchUp");
-  removeTouch(level->buttonSettings, "showSettings");
-  removeTouch(level->buttonExit, "exitGame");
-  runtime.keys.remove(kLevelKeyListener);
-  if (level->player) {
-    level->player->collision.remove("onLocalCollision");
-    level->player->preCollision.remove("onPreCollision");
-  }
-  removeTouch(level->slideOffSensor, "handleSlideOff");
+  if (level->play) level->play->release();
 }
 
 void levelShow(const std::shared_ptr<LevelSceneState>& level, engine::Phase phase) {
@@ -77,7 +109,6 @@ void levelHide(const std::shared_ptr<LevelSceneState>& level, engine::Phase phas
     removeEventListeners(level);
     // The overlay's own handlers too: a touch on it while the level moves out must not start play again.
     removeTouch(level->buttonResume, "resumeGame");
-    removeTouch(level->buttonExit, "exitGame");
     for (const ImagePtr* button :
          {&level->buttonMusicOn, &level->buttonMusicOff, &level->buttonSoundOn, &level->buttonSoundOff})
       removeTouch(*button, "manageSounds");

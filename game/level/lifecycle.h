@@ -13,9 +13,25 @@ void levelShow(const std::shared_ptr<LevelSceneState>& level, engine::Phase phas
 void levelHide(const std::shared_ptr<LevelSceneState>& level, engine::Phase phase);
 
 /// Attaches and detaches the level listener set (frame update, the player's contact handlers, the controls,
-/// the pause button, the slide-off strip, the key handler).
+/// the pause button, the slide-off strip, the key handler). The set registers through the play's owner
+/// (`playListeners`); the removal clears both directions and releases that owner, which also takes the pause
+/// overlay's exit button.
 void addEventListeners(const std::shared_ptr<LevelSceneState>& level);
 void removeEventListeners(const std::shared_ptr<LevelSceneState>& level);
+
+/// The owner through which the running play registers: the one made when play last started, or a fresh one
+/// where play has stopped since.
+engine::ListenerOwner& playListeners(LevelSceneState& level);
+
+/// The four ways a play ends.
+enum class Ending { TimeUp, Fall, Enemy, Exit };
+
+/// Ends the play the one time it ends: cancels the countdown, stops play (but for a fall, which leaves the
+/// listener set live so that the player can still be steered and the pause overlay opened), and starts the
+/// ending's sound, heard whatever `soundOn` says, whose end leads to "gameover" or, for the exit, on to the
+/// next screen with the unlock. What differs between the endings is a row of a table. Gives false, doing
+/// nothing, when the play has ended already.
+bool endPlay(const std::shared_ptr<LevelSceneState>& level, Ending how);
 
 /// The countdown's listener: shows the seconds left, makes the monsters jump, ends the level at time up.
 void showTime(const std::shared_ptr<LevelSceneState>& level, const engine::TimerEvent& event);
@@ -61,19 +77,20 @@ auto levelListener(const std::shared_ptr<LevelSceneState>& level, Fn fn) {
   };
 }
 
-/// Registers level handler `fn` on `registry` under `name`, on behalf of the level's scene: it goes when the
-/// scene is removed, also where the level's hide never ran.
+/// Registers level handler `fn` on `registry` under `name`, on behalf of `owner`: the scene's
+/// (`level->listeners`), which goes when the scene is removed, also where the level's hide never ran, or the
+/// play's (`playListeners`), which goes when play stops.
 template <class Event, class Fn>
-void addLevelListener(engine::Listeners<Event>& registry, std::string name,
+void addLevelListener(engine::Listeners<Event>& registry, std::string name, engine::ListenerOwner& owner,
                       const std::shared_ptr<LevelSceneState>& level, Fn fn) {
-  registry.add(std::move(name), levelListener<Event>(level, fn), *level->listeners);
+  registry.add(std::move(name), levelListener<Event>(level, fn), owner);
 }
 
 /// `addLevelListener` for a touch handler on one of the level's objects, where the level has it.
 using LevelTouchHandler = bool (*)(const std::shared_ptr<LevelSceneState>&, const engine::TouchEvent&);
-inline void addLevelTouch(const engine::ObjectPtr& object, const char* name,
+inline void addLevelTouch(const engine::ObjectPtr& object, const char* name, engine::ListenerOwner& owner,
                           const std::shared_ptr<LevelSceneState>& level, LevelTouchHandler handler) {
-  if (object) addLevelListener(object->touch, name, level, handler);
+  if (object) addLevelListener(object->touch, name, owner, level, handler);
 }
 
 }  // namespace game

@@ -46,13 +46,14 @@ const ImagePtr& shownMusicButton(const LevelSceneState& level) {
   return musicOn ? level.buttonMusicOn : level.buttonMusicOff;
 }
 
+// Play has just stopped: the exit button goes with the next stop, through a fresh play owner.
 void wireOverlay(const std::shared_ptr<LevelSceneState>& level) {
-  addLevelTouch(level->buttonResume, "resumeGame", level, resumeGame);
-  addLevelTouch(level->buttonExit, "exitGame", level, exitGame);
-  if (level->buttonSettings) level->buttonSettings->touch.remove("showSettings");
+  engine::ListenerOwner& scene = *level->listeners;
+  addLevelTouch(level->buttonResume, "resumeGame", scene, level, resumeGame);
+  addLevelTouch(level->buttonExit, "exitGame", playListeners(*level), level, exitGame);
   for (const ImagePtr* button :
        {&level->buttonMusicOn, &level->buttonMusicOff, &level->buttonSoundOn, &level->buttonSoundOff})
-    addLevelTouch(*button, "manageSounds", level, manageSounds);
+    addLevelTouch(*button, "manageSounds", scene, level, manageSounds);
 }
 
 // The switch's name tag; the button itself where it carries none.

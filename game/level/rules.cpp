@@ -182,18 +182,8 @@ void itemRule(const std::shared_ptr<LevelSceneState>& level, const engine::Objec
 
 // ---- Endings
 
-void enemyRule(const std::shared_ptr<LevelSceneState>& level) {
-  // One ending per play: a touch while falling, or a second enemy, changes nothing.
-  if (level->ended) return;
-  level->ended = true;
-  engine::rt().timers().cancel(level->timeTimer);
-  removeEventListeners(level);
-  playEndingSound("audio/hurt.mp3", [ref = LevelRef(level)] { levelFailed(ref); });
-}
-
 void exitRule(const std::shared_ptr<LevelSceneState>& level) {
-  if (level->ended) return;
-  level->ended = true;
+  if (!endPlay(level, Ending::Exit)) return;
   engine::Sprite& player = *level->player;
   player.setSequence("jumping");
   player.play();
@@ -207,14 +197,6 @@ void exitRule(const std::shared_ptr<LevelSceneState>& level) {
   glide.x = level->exit->x;
   glide.y = level->exit->y + player.height / 2;
   engine::rt().tweens().to(level->player, std::move(glide));
-  playEndingSound("audio/winSound.mp3", [ref = LevelRef(level), won = level->levelNumber] {
-    if (isCurrentLevel(ref))
-      levelDone(ref);
-    else
-      keepWin(won);
-  });
-  engine::rt().timers().cancel(level->timeTimer);
-  removeEventListeners(level);
 }
 
 void began(const std::shared_ptr<LevelSceneState>& level, const engine::ObjectPtr& other,
@@ -230,7 +212,8 @@ void began(const std::shared_ptr<LevelSceneState>& level, const engine::ObjectPt
   } else if (t.name == "item") {
     itemRule(level, other, t);
   } else if (t.type == "enemy") {
-    enemyRule(level);
+    // One ending per play: a touch while falling, or a second enemy, changes nothing.
+    endPlay(level, Ending::Enemy);
   } else if (t.name == "exit") {
     exitRule(level);
   }
@@ -297,8 +280,8 @@ void levelDone(const LevelRef& ref) {
 }
 
 void keepWin(int levelNumber) {
-  // A level chosen since then keeps its own number.
-  if (settingInt("currentLevel", levelNumber) == levelNumber) setSettingInt("currentLevel", levelNumber + 1);
+  // The play is over: `currentLevel` belongs to whatever the player has done since, be it the same level
+  // chosen again.
   if (levelNumber < kLastLevel) raiseUnlock(levelNumber + 1);
 }
 

@@ -15,8 +15,9 @@ void onLocalCollision(const std::shared_ptr<LevelSceneState>& level, const engin
 
 /// The win callback: moves to "nextlevel" (levels 1 to 19) or "TheEnd" (level 20) and raises the unlock.
 void levelDone(const LevelRef& level);
-/// The win sound of a level that was left before it ended: no move, but `currentLevel` and `unlockedLevels`
-/// end as the win would have left them (raised, never lowered); the file gets them at the next save.
+/// The win sound of a play that was left before it ended: no move, and of the settings only `unlockedLevels`
+/// changes, raised to the next level (never lowered; level 20 raises nothing). `currentLevel` and every later
+/// play stay as the player has made them since. The file gets the unlock at the next save.
 void keepWin(int levelNumber);
 
 /// The pickup effects' sequence listener: removes the sprite that sent the event once its sequence has ended,
