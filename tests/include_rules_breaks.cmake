@@ -9,7 +9,7 @@ set(CHECK "${ROOT}/tests/include_rules.cmake")
 
 # Each break: the file it goes into, then the line added to it.
 set(BREAKS
-  "game/levels/level1.cpp|#include \"common/config.h\""
+  "game/levels/levels.cpp|#include \"common/config.h\""
   "game/common/config.h|#include \"levels/levels.h\""
   "game/scenes/menu.cpp|#include \"../level/tags.h\""
   "game/level/rules.cpp|#include \"tags.h\""

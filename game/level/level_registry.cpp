@@ -1,11 +1,10 @@
 // The twenty levels by number: their definitions, and their scenes "level1" to "level20" (one scene type,
 // built from each level's definition).
-#include <array>
-#include <cstddef>
 #include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "common/config.h"
 #include "level/level.h"
@@ -15,13 +14,11 @@
 namespace game {
 
 const LevelDefinition& levelDefinition(int n) {
-  static_assert(std::size(levels::kLevels) == kLevelCount, "one row of the table of levels a level");
-  static const std::array<LevelDefinition, kLevelCount> definitions = [] {
-    std::array<LevelDefinition, kLevelCount> all;
-    for (std::size_t i = 0; i < all.size(); ++i) {
-      all[i] = levels::kLevels[i].make();
-      static_cast<LevelRules&>(all[i]) = levels::kLevels[i].rules;
-    }
+  static const std::vector<LevelDefinition> definitions = [] {
+    std::vector<LevelDefinition> all = levels::makeLevels();
+    if (std::ssize(all) != kLevelCount)
+      throw std::logic_error("the table of levels holds " + std::to_string(all.size()) + " levels, not " +
+                             std::to_string(kLevelCount));
     return all;
   }();
   if (n < 1 || n > kLevelCount)

@@ -1,6 +1,7 @@
 // The game's tags on display objects, and how the state dump shows them.
 #include "level/tags.h"
 
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 namespace game {

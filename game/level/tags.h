@@ -2,6 +2,8 @@
 // The game's own fields on display objects: the tags by which the rules know a level object.
 #include <string>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "engine/display.h"
 
 namespace game {

@@ -167,7 +167,7 @@ struct Rgb {
 };
 
 /// A level's rule switches, read by the countdown, the pause overlay and the level rules. These are the
-/// defaults; the table of levels (levels/levels.h) writes only where a level differs from them.
+/// defaults; the table of levels (levels/levels.cpp) writes only where a level differs from them.
 struct LevelRules {
   double headMargin = 21;
   std::pair<int, int> debrisSpread{20, 45};

@@ -4,6 +4,8 @@
 #include <optional>
 #include <utility>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "engine/display.h"
 
 namespace engine {
