@@ -39,6 +39,7 @@
 #include <vector>
 
 #include "common/config.h"
+#include "level/tags.h"
 #include "replay_harness.h"
 
 namespace solver {
