@@ -211,16 +211,13 @@ void LevelWatch::gatherSupports(const engine::Group& group) {
 }
 
 Session::Session(engine::RuntimeOptions options, const std::optional<std::string>& settings) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "tumbra-replay-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw engine::FatalError("cannot make a scratch folder");
-  dataDir_ = pattern;
   if (settings) {
-    std::ofstream out(dataDir_ / "settings.json", std::ios::binary);
+    std::ofstream out(dataDir() / "settings.json", std::ios::binary);
     out << *settings;
   }
   options.headless = true;
   options.silentAudio = true;
-  options.dataDir = dataDir_.string();
+  options.dataDir = dataDir().string();
   if (!options.seed) options.seed = kReplaySeed;
   runtime_ = std::make_unique<engine::Runtime>(std::move(options));
   game::bootGame(*runtime_);
@@ -244,8 +241,6 @@ Session::~Session() {
   // The sound switches outlive a runtime; the next run starts with both on, as the program does.
   game::soundOn = true;
   game::musicOn = true;
-  std::error_code ec;
-  std::filesystem::remove_all(dataDir_, ec);
 }
 
 void Session::step() {
@@ -258,7 +253,7 @@ void Session::steps(int n) {
 }
 
 nlohmann::json Session::settingsFile() const {
-  std::ifstream in(dataDir_ / "settings.json", std::ios::binary);
+  std::ifstream in(dataDir() / "settings.json", std::ios::binary);
   std::stringstream s;
   s << in.rdbuf();
   nlohmann::json j = nlohmann::json::parse(s.str(), nullptr, false);

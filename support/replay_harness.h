@@ -19,8 +19,11 @@
 #include "common/mydata.h"
 #include "engine/runtime.h"
 #include "level/level_scene.h"
+#include "support_files.h"
 
 namespace replay {
+
+using support::TempDir;
 
 /// A device class as the command line selects it, and the folder of its replays under replays/.
 struct DeviceProfile {
@@ -142,7 +145,7 @@ class Session {
 
   engine::Runtime& rt() { return *runtime_; }
   LevelWatch& watch() { return watch_; }
-  const std::filesystem::path& dataDir() const { return dataDir_; }
+  const std::filesystem::path& dataDir() const { return dataDir_.path(); }
 
   void step();
   void steps(int n);
@@ -157,7 +160,7 @@ class Session {
   nlohmann::json settingsFile() const;
 
  private:
-  std::filesystem::path dataDir_;
+  TempDir dataDir_{"tumbra-replay"};
   LevelWatch watch_;
   std::unique_ptr<engine::Runtime> runtime_;  // last: it goes first, with every listener the watch added
 };

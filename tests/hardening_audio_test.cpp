@@ -17,6 +17,7 @@
 #include "level/level_scene.h"
 #include "replay_harness.h"
 #include "shell/main.h"
+#include "support_files.h"
 
 namespace {
 
@@ -29,17 +30,12 @@ class HardeningNoAudio : public ::testing::Test {
   void SetUp() override {
     // A driver that does not exist: opening a device fails as on a machine without sound.
     setenv("SDL_AUDIODRIVER", "tumbra-no-device", 1);
-    std::string pattern = (fs::temp_directory_path() / "tumbra-noaudio-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
   }
   void TearDown() override {
     runtime_.reset();
     game::soundOn = true;
     game::musicOn = true;
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
   }
 
   /// Boots the game as a windowed run would (a real audio backend asked for; frames stepped here, so no
@@ -86,7 +82,8 @@ class HardeningNoAudio : public ::testing::Test {
     rt().steps(2);
   }
 
-  fs::path dir_;
+  support::TempDir temp_{"tumbra-noaudio"};
+  const fs::path dir_ = temp_.path();
   std::unique_ptr<engine::Runtime> runtime_;
 };
 
@@ -126,7 +123,7 @@ TEST_F(HardeningNoAudio, EveryLevelEndingMovesOnWithoutADevice) {
 
 TEST_F(HardeningNoAudio, EveryReplayStillWinsWithoutADevice) {
   std::vector<fs::path> files;
-  const fs::path folder = fs::path(TUMBRA_SOURCE_DIR) / "replays";
+  const fs::path folder = support::sourceDir() / "replays";
   if (fs::is_directory(folder))
     for (const auto& entry : fs::recursive_directory_iterator(folder))
       if (entry.is_regular_file() && entry.path().extension() == ".txt") files.push_back(entry.path());

@@ -38,6 +38,7 @@
 #include "level/level_scene.h"
 #include "level/tags.h"
 #include "shell/main.h"
+#include "support_files.h"
 
 namespace {
 
@@ -413,7 +414,7 @@ struct Args {
   double maxGrowthMb = 2;
   std::size_t soundHistory = 0;  // 0: the engine's own limit
   std::string dataDir;
-  std::filesystem::path replayDir = std::filesystem::path(TUMBRA_ASSET_DIR).parent_path() / "replays";
+  std::filesystem::path replayDir = support::sourceDir() / "replays";
 };
 
 /// A whole number from `min` to `max`, all of `text`.
@@ -475,15 +476,14 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::filesystem::path dataDir = args.dataDir;
-  bool scratch = false;
+  std::optional<support::TempDir> scratch;
   if (dataDir.empty()) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tumbra-soak-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) {
-      std::perror("soak: cannot make a scratch folder");
+    try {
+      dataDir = scratch.emplace("tumbra-soak").path();
+    } catch (const engine::FatalError& e) {
+      std::fprintf(stderr, "soak: %s\n", e.what());
       return 1;
     }
-    dataDir = pattern;
-    scratch = true;
   }
   std::filesystem::create_directories(dataDir);
 
@@ -561,7 +561,6 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
   dup2(console, STDOUT_FILENO);
   ::close(console);
-  if (scratch) std::filesystem::remove_all(dataDir);
 
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   const double growth = rssPeak - rssAtWarmUp;
