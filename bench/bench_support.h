@@ -73,7 +73,7 @@ inline std::optional<std::filesystem::path> levelReplay(int n) {
 
 /// The replay of the whole game, when it has been recorded.
 inline std::optional<std::filesystem::path> wholeGameReplay() {
-  const std::filesystem::path p = support::sourceDir() / "replays" / "whole_game.txt";
+  const std::filesystem::path p = support::replaysDir() / "whole_game.txt";
   if (std::filesystem::exists(p)) return p;
   return std::nullopt;
 }
@@ -122,7 +122,7 @@ class LevelPlay {
     while (played < kMaxLevelFrames && onLevel()) {
       const std::int64_t upcoming = rt().frame() + 1 - live;
       for (; next < inputs_.size() && inputs_[next].frame <= upcoming; ++next)
-        if (!byRuntime) queue(inputs_[next]);
+        if (!byRuntime) replay::queueEvent(rt(), inputs_[next]);
       frame([this] { rt().step(); });
       ++played;
     }
@@ -182,13 +182,6 @@ class LevelPlay {
       key(f + 2, "up", "up");
     }
     return out;
-  }
-
-  void queue(const engine::ScriptEvent& e) {
-    if (e.isKey)
-      rt().queueKey(e.key.keyName, e.key.phase);
-    else
-      rt().queueTouch(e.id, e.x, e.y, e.phase);
   }
 
   std::string name_;

@@ -211,6 +211,12 @@ void LevelWatch::gatherSupports(const engine::Group& group) {
 }
 
 Session::Session(engine::RuntimeOptions options, const std::optional<std::string>& settings) {
+  if (options.dataDir.empty()) {
+    dataDir_ = scratch_.emplace("tumbra-replay").path();
+  } else {
+    dataDir_ = options.dataDir;
+    std::filesystem::create_directories(dataDir_);
+  }
   if (settings) {
     std::ofstream out(dataDir() / "settings.json", std::ios::binary);
     out << *settings;
@@ -233,6 +239,7 @@ std::unique_ptr<Session> Session::forReplay(const ReplayFile& file) {
       engine::parseOptions(static_cast<int>(argv.size()), argv.data(), &error, nullptr);
   if (!options) throw engine::FatalError(file.path + ": bad options: " + error);
   options->inputScript = file.path;
+  options->dataDir.clear();
   return std::make_unique<Session>(std::move(*options), file.settings);
 }
 
@@ -279,6 +286,13 @@ std::pair<float, float> playAgainButton(const engine::ContentMetrics& m) {
 
 std::pair<float, float> homeButton(const engine::ContentMetrics& m) {
   return {m.vw / 2 - 35, 260};
+}
+
+void queueEvent(engine::Runtime& runtime, const engine::ScriptEvent& e) {
+  if (e.isKey)
+    runtime.queueKey(e.key.keyName, e.key.phase);
+  else
+    runtime.queueTouch(e.id, e.x, e.y, e.phase);
 }
 
 std::string keyLine(std::int64_t frame, const std::string& key, bool down) {

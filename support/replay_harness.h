@@ -23,8 +23,6 @@
 
 namespace replay {
 
-using support::TempDir;
-
 /// A device class as the command line selects it, and the folder of its replays under replays/.
 struct DeviceProfile {
   int classId;
@@ -133,10 +131,11 @@ class LevelWatch {
 /// One headless run of the game in this process, on its own scratch documents folder (removed at the end).
 class Session {
  public:
-  /// `settings`: the settings file's text to start with; none for a first start.
+  /// `settings`: the settings file's text to start with; none for a first start. The documents folder is
+  /// `options.dataDir` where one is given (made when missing, and kept), else a scratch folder of its own.
   Session(engine::RuntimeOptions options, const std::optional<std::string>& settings);
 
-  /// The options and settings of a replay file, with its script as the input.
+  /// The options and settings of a replay file, with its script as the input, on a scratch folder.
   static std::unique_ptr<Session> forReplay(const ReplayFile& file);
 
   ~Session();
@@ -145,7 +144,7 @@ class Session {
 
   engine::Runtime& rt() { return *runtime_; }
   LevelWatch& watch() { return watch_; }
-  const std::filesystem::path& dataDir() const { return dataDir_.path(); }
+  const std::filesystem::path& dataDir() const { return dataDir_; }
 
   void step();
   void steps(int n);
@@ -160,7 +159,8 @@ class Session {
   nlohmann::json settingsFile() const;
 
  private:
-  TempDir dataDir_{"tumbra-replay"};
+  std::optional<support::TempDir> scratch_;
+  std::filesystem::path dataDir_;
   LevelWatch watch_;
   std::unique_ptr<engine::Runtime> runtime_;  // last: it goes first, with every listener the watch added
 };
@@ -176,6 +176,9 @@ std::pair<float, float> playAgainButton(const engine::ContentMetrics& m);
 /// The home buttons of the result screens.
 std::pair<float, float> homeButton(const engine::ContentMetrics& m);
 
+/// Queues an input script's event on the runtime, to be delivered at the start of its next frame.
+void queueEvent(engine::Runtime& runtime, const engine::ScriptEvent& e);
+
 /// Lines of an input script.
 std::string keyLine(std::int64_t frame, const std::string& key, bool down);
 std::string touchLine(std::int64_t frame, int id, float x, float y, const char* phase);
@@ -184,9 +187,10 @@ std::string touchLine(std::int64_t frame, int id, float x, float y, const char* 
 /// the runtime and written to `script`. Gives the frame of the lift.
 std::int64_t tap(Session& s, std::vector<std::string>& script, float x, float y);
 
-/// Steps until `done` holds or `limit` frames have passed; false at the limit.
-template <class Pred>
-bool stepUntil(Session& s, Pred done, int limit) {
+/// Steps `s` (a session, or a runtime stepped without the watch) until `done` holds or `limit` frames have
+/// passed; false at the limit.
+template <class Stepped, class Pred>
+bool stepUntil(Stepped& s, Pred done, int limit) {
   for (int i = 0; i < limit; ++i) {
     if (done()) return true;
     s.step();

@@ -17,11 +17,14 @@ std::filesystem::path assetDir() {
   return sourceDir() / "assets";
 }
 
-std::filesystem::path levelReplayPath(int n, const std::string& folder) {
+std::filesystem::path replaysDir() {
+  return sourceDir() / "replays";
+}
+
+std::filesystem::path levelReplayPath(int n, const std::filesystem::path& folder) {
   char name[32];
   std::snprintf(name, sizeof name, "level%02d.txt", n);
-  const std::filesystem::path replays = sourceDir() / "replays";
-  return folder.empty() ? replays / name : replays / folder / name;
+  return folder / name;
 }
 
 TempDir::TempDir(const std::string& prefix) {

@@ -11,9 +11,12 @@ const std::filesystem::path& sourceDir();
 /// The game's asset folder in the source tree.
 std::filesystem::path assetDir();
 
-/// The replay of level `n` under `folder` (a device class's folder under replays/; "" for the default
-/// device): replays/[folder/]levelNN.txt. Whether it exists is the caller's to see.
-std::filesystem::path levelReplayPath(int n, const std::string& folder = "");
+/// The replays' folder in the source tree: a replay of each level for the default device, and a folder of
+/// them for each other device class.
+std::filesystem::path replaysDir();
+
+/// The replay of level `n` in `folder`: levelNN.txt. Whether it exists is the caller's to see.
+std::filesystem::path levelReplayPath(int n, const std::filesystem::path& folder = replaysDir());
 
 /// A folder of its own under the system's temporary folder, named `prefix` and six random characters, made
 /// when this is and removed with all it holds when this goes. Throws engine::FatalError when it cannot be

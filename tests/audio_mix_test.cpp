@@ -291,7 +291,7 @@ TEST_F(AudioMixTest, EffectsThatMeetStayUnderFullScaleAndTheLimiterDoesNotPump) 
 /// Every replay under replays/, the whole game's among them.
 std::vector<fs::path> allReplays() {
   std::vector<fs::path> out;
-  for (const auto& e : fs::recursive_directory_iterator(support::sourceDir() / "replays"))
+  for (const auto& e : fs::recursive_directory_iterator(support::replaysDir()))
     if (e.is_regular_file() && e.path().extension() == ".txt") out.push_back(e.path());
   std::sort(out.begin(), out.end());
   return out;

@@ -123,7 +123,7 @@ TEST_F(HardeningNoAudio, EveryLevelEndingMovesOnWithoutADevice) {
 
 TEST_F(HardeningNoAudio, EveryReplayStillWinsWithoutADevice) {
   std::vector<fs::path> files;
-  const fs::path folder = support::sourceDir() / "replays";
+  const fs::path folder = support::replaysDir();
   if (fs::is_directory(folder))
     for (const auto& entry : fs::recursive_directory_iterator(folder))
       if (entry.is_regular_file() && entry.path().extension() == ".txt") files.push_back(entry.path());

@@ -20,7 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 using replay::End;
 
-const fs::path kReplays = support::sourceDir() / "replays";
+const fs::path kReplays = support::replaysDir();
 
 /// A screen shape by the folder of its replays ("class1", "class4wide"...); "class4" for the default device.
 std::string shapeName(const replay::DeviceProfile& profile) {
@@ -115,7 +115,7 @@ TEST_P(LevelReplay, WinsTheLevelFromTheTitleScreen) {
   const auto [profilePtr, n] = GetParam();
   const replay::DeviceProfile& profile = *profilePtr;
   const std::string shape = shapeName(profile);
-  const fs::path path = support::levelReplayPath(n, profile.folder);
+  const fs::path path = support::levelReplayPath(n, kReplays / profile.folder);
   if (!fs::exists(path)) {
     for (const Unwon& u : kUnwon)
       if (u.shape == shape && u.level == n) GTEST_SKIP() << "no replay wins level " << n << ": " << u.reason;
