@@ -80,6 +80,19 @@ ReplayFile readReplay(const std::string& path) {
   return r;
 }
 
+engine::RuntimeOptions optionsOf(const ReplayFile& file) {
+  std::vector<std::string> words = {"tumbra"};
+  words.insert(words.end(), file.options.begin(), file.options.end());
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  std::string error;
+  std::optional<engine::RuntimeOptions> options =
+      engine::parseOptions(static_cast<int>(argv.size()), argv.data(), &error, nullptr);
+  if (!options) throw engine::FatalError(file.path + ": bad options: " + error);
+  options->inputScript = file.path;
+  return std::move(*options);
+}
+
 std::string LevelReport::describe() const {
   auto num = [](float v) {
     std::ostringstream s;
@@ -230,17 +243,9 @@ Session::Session(engine::RuntimeOptions options, const std::optional<std::string
 }
 
 std::unique_ptr<Session> Session::forReplay(const ReplayFile& file) {
-  std::vector<std::string> words = {"tumbra"};
-  words.insert(words.end(), file.options.begin(), file.options.end());
-  std::vector<char*> argv;
-  for (std::string& w : words) argv.push_back(w.data());
-  std::string error;
-  std::optional<engine::RuntimeOptions> options =
-      engine::parseOptions(static_cast<int>(argv.size()), argv.data(), &error, nullptr);
-  if (!options) throw engine::FatalError(file.path + ": bad options: " + error);
-  options->inputScript = file.path;
-  options->dataDir.clear();
-  return std::make_unique<Session>(std::move(*options), file.settings);
+  engine::RuntimeOptions options = optionsOf(file);
+  options.dataDir.clear();
+  return std::make_unique<Session>(std::move(options), file.settings);
 }
 
 Session::~Session() {

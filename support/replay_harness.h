@@ -58,6 +58,10 @@ struct ReplayFile {
 /// Reads a replay; throws engine::FatalError when it cannot be read or lacks its header.
 ReplayFile readReplay(const std::string& path);
 
+/// The runtime options of a replay's "# options:" line, with its script as the input; throws
+/// engine::FatalError when the line holds a bad option.
+engine::RuntimeOptions optionsOf(const ReplayFile& file);
+
 /// How one play of a level ended.
 enum class End { None, Won, Fell, Enemy, TimeUp };
 

@@ -53,11 +53,16 @@ class ShellTest : public ::testing::Test {
     return out + ::testing::internal::GetCapturedStderr();
   }
 
+  /// Where a boot's console output starts: at the game's boot, or already as the runtime is made (its own
+  /// lines, such as the audio device's, included).
+  enum class ConsoleFrom { Boot, Runtime };
+
   /// Makes the runtime and runs everything the program runs before its first frame; gives the console output.
-  std::string boot(engine::RuntimeOptions o) {
+  std::string boot(engine::RuntimeOptions o, ConsoleFrom from = ConsoleFrom::Boot) {
     runtime_.reset();  // one runtime per process at a time
+    if (from == ConsoleFrom::Runtime) captureConsole();
     runtime_ = std::make_unique<engine::Runtime>(std::move(o));
-    captureConsole();
+    if (from == ConsoleFrom::Boot) captureConsole();
     game::bootGame(*runtime_);
     return capturedConsole();
   }
