@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "common/config.h"
 #include "common/sounds.h"
 #include "level/tags.h"
 #include "shell/main.h"
@@ -42,7 +43,7 @@ std::string optionsLine(const DeviceProfile& profile) {
 
 std::string allUnlockedSettings() {
   nlohmann::json s = game::firstStartSettings();
-  s["unlockedLevels"] = 20;
+  s["unlockedLevels"] = game::kLevelCount;
   return s.dump();
 }
 
@@ -281,16 +282,25 @@ std::pair<float, float> playButton(const engine::ContentMetrics& m) {
   return {m.cx, 180};
 }
 
-std::pair<float, float> nextButton(const engine::ContentMetrics& m) {
-  return {m.vw / 2 + 30, 260};
+namespace {
+
+const engine::DisplayObject* tagged(const engine::DisplayObject& o, const std::string& field) {
+  if (const game::ObjectTags* t = game::tagsOf(&o); t && t->field == field) return &o;
+  if (o.type() == engine::DisplayObject::Type::Group)
+    for (const engine::ObjectPtr& child : static_cast<const engine::Group&>(o).children())
+      if (const engine::DisplayObject* found = tagged(*child, field)) return found;
+  return nullptr;
 }
 
-std::pair<float, float> playAgainButton(const engine::ContentMetrics& m) {
-  return nextButton(m);
-}
+}  // namespace
 
-std::pair<float, float> homeButton(const engine::ContentMetrics& m) {
-  return {m.vw / 2 - 35, 260};
+std::pair<float, float> buttonOnScreen(engine::Runtime& runtime, const std::string& field) {
+  engine::Scene* scene = runtime.scenes().currentScene();
+  const engine::DisplayObject* button = scene && scene->view() ? tagged(*scene->view(), field) : nullptr;
+  if (!button || !button->isVisible)
+    throw engine::FatalError("no " + field + " on the scene '" + runtime.scenes().currentSceneName() + "'");
+  const engine::Bounds b = button->contentBounds();
+  return {(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2};
 }
 
 void queueEvent(engine::Runtime& runtime, const engine::ScriptEvent& e) {

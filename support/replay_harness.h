@@ -174,11 +174,10 @@ class Session {
 std::pair<float, float> levelButton(const engine::ContentMetrics& m, int n);
 /// The title screen's play button.
 std::pair<float, float> playButton(const engine::ContentMetrics& m);
-/// The level-complete screen's next button and the game-over screen's play-again button.
-std::pair<float, float> nextButton(const engine::ContentMetrics& m);
-std::pair<float, float> playAgainButton(const engine::ContentMetrics& m);
-/// The home buttons of the result screens.
-std::pair<float, float> homeButton(const engine::ContentMetrics& m);
+/// The centre of the button named `field` on the scene shown, found as a player's finger finds it, by what is
+/// drawn: the result screens' "nextLevelButton", "playAgainButton" and "homeButton". Throws
+/// engine::FatalError when the scene shows no such button.
+std::pair<float, float> buttonOnScreen(engine::Runtime& runtime, const std::string& field);
 
 /// Queues an input script's event on the runtime, to be delivered at the start of its next frame.
 void queueEvent(engine::Runtime& runtime, const engine::ScriptEvent& e);

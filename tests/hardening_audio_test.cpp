@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/config.h"
 #include "common/mydata.h"
 #include "common/sounds.h"
 #include "engine/runtime.h"
@@ -75,7 +76,7 @@ class HardeningNoAudio : public shelltest::ShellTest {
 
 TEST_F(HardeningNoAudio, EveryLevelEndingMovesOnWithoutADevice) {
   nlohmann::json settings = game::firstStartSettings();
-  settings["unlockedLevels"] = 20;
+  settings["unlockedLevels"] = game::kLevelCount;
   struct Ending {
     const char* what;
     const char* leadsTo;

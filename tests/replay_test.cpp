@@ -211,7 +211,7 @@ TEST_P(DefeatReplay, EndsOnGameOverAndPlayAgainBuildsTheLevelAfresh) {
   const int fps = s->rt().metrics().fps;
   s->steps(replay::kLookFrames * fps / 60);
   std::vector<std::string> taps;
-  auto [x, y] = replay::playAgainButton(s->rt().metrics());
+  auto [x, y] = replay::buttonOnScreen(s->rt(), "playAgainButton");
   replay::tap(*s, taps, x, y);
   ASSERT_TRUE(replay::stepUntil(
       *s, [&] { return s->levelLive(); }, 5 * fps))
@@ -297,7 +297,7 @@ TEST_P(KeptWin, TheEndOfAWinSoundWhosePlayIsOverChangesNothingOfTheNextPlay) {
     EXPECT_EQ(s->watch().last()->end, End::TimeUp);
     std::vector<std::string> taps;
     s->steps(replay::kLookFrames);
-    auto [x, y] = replay::playAgainButton(m);
+    auto [x, y] = replay::buttonOnScreen(s->rt(), "playAgainButton");
     replay::tap(*s, taps, x, y);
     ASSERT_TRUE(replay::stepUntil(
         *s, [&] { return s->levelLive(); }, 5 * fps));
