@@ -18,13 +18,9 @@
 #include "engine/runtime.h"
 #include "level/level_scene.h"
 #include "replay_harness.h"
+#include "support_files.h"
 
 namespace bench {
-
-/// The repository's top folder (the asset folder's parent).
-inline std::filesystem::path sourceDir() {
-  return std::filesystem::path(TUMBRA_ASSET_DIR).parent_path();
-}
 
 /// The game's console lines ("system: vibrate", ...) go to /dev/null while one lives, so that the
 /// benchmark's own report stays readable. The report is written between benchmarks, never inside one.
@@ -70,16 +66,14 @@ inline double microsSince(Clock::time_point start) {
 
 /// The replay of level `n`, when it has been recorded.
 inline std::optional<std::filesystem::path> levelReplay(int n) {
-  char name[32];
-  std::snprintf(name, sizeof name, "level%02d.txt", n);
-  const std::filesystem::path p = sourceDir() / "replays" / name;
+  const std::filesystem::path p = support::levelReplayPath(n);
   if (std::filesystem::exists(p)) return p;
   return std::nullopt;
 }
 
 /// The replay of the whole game, when it has been recorded.
 inline std::optional<std::filesystem::path> wholeGameReplay() {
-  const std::filesystem::path p = sourceDir() / "replays" / "whole_game.txt";
+  const std::filesystem::path p = support::replaysDir() / "whole_game.txt";
   if (std::filesystem::exists(p)) return p;
   return std::nullopt;
 }
@@ -115,9 +109,10 @@ class LevelPlay {
   template <class Frame>
   int play(Frame&& frame) {
     enter();
-    // Every play draws from the generator as seeded afresh when the level goes live (the replays fix the seed,
-    // so that is their own): the title screen's demonstration and the screens between draw a different number
-    // of times before each play, and the debris of a broken brick would fall otherwise from the second on.
+    // Every play draws from the generator as seeded afresh when the level goes live (the replays fix the
+    // seed, so that is their own): the title screen's demonstration and the screens between draw a different
+    // number of times before each play, and the debris of a broken brick would fall otherwise from the second
+    // on.
     rt().system().seedRandom(0);
     const std::int64_t live = rt().frame();
     if (inputs_.empty()) inputs_ = playInputs(live);
@@ -127,7 +122,7 @@ class LevelPlay {
     while (played < kMaxLevelFrames && onLevel()) {
       const std::int64_t upcoming = rt().frame() + 1 - live;
       for (; next < inputs_.size() && inputs_[next].frame <= upcoming; ++next)
-        if (!byRuntime) queue(inputs_[next]);
+        if (!byRuntime) replay::queueEvent(rt(), inputs_[next]);
       frame([this] { rt().step(); });
       ++played;
     }
@@ -187,13 +182,6 @@ class LevelPlay {
       key(f + 2, "up", "up");
     }
     return out;
-  }
-
-  void queue(const engine::ScriptEvent& e) {
-    if (e.isKey)
-      rt().queueKey(e.key.keyName, e.key.phase);
-    else
-      rt().queueTouch(e.id, e.x, e.y, e.phase);
   }
 
   std::string name_;

@@ -9,20 +9,19 @@
 #include <string>
 
 #include "engine/runtime.h"
+#include "support_files.h"
 
 namespace {
 
 // A throwaway asset folder with the one sprite sheet the frame needs.
-std::string makeAssets() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "tumbra-bench-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) return {};
-  std::filesystem::copy_file(std::filesystem::path(TUMBRA_ASSET_DIR) / "images" / "block.png",
-                             std::filesystem::path(pattern) / "block.png");
-  return pattern;
+void makeAssets(const std::filesystem::path& folder) {
+  std::filesystem::copy_file(support::assetDir() / "images" / "block.png", folder / "block.png");
 }
 
 void BM_EngineFrame(benchmark::State& state) {
-  const std::string assets = makeAssets();
+  const support::TempDir temp("tumbra-bench");
+  makeAssets(temp.path());
+  const std::string assets = temp.path().string();
   engine::RuntimeOptions o;
   o.headless = true;
   o.silentAudio = true;
@@ -73,8 +72,6 @@ void BM_EngineFrame(benchmark::State& state) {
   benchmark::DoNotOptimize(ticks);
   state.counters["tweens"] = static_cast<double>(rt.tweens().count());
   state.counters["timers"] = static_cast<double>(rt.timers().count());
-  std::error_code ec;
-  std::filesystem::remove_all(assets, ec);
 }
 BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMicrosecond);
 

@@ -14,6 +14,7 @@
 #include "level/construction.h"
 #include "level/level.h"
 #include "levels/level_definition.h"
+#include "support_files.h"
 
 namespace {
 
@@ -34,9 +35,8 @@ class BuildOnly : public engine::Scene {
 
 void BM_BuildLevel(benchmark::State& state) {
   gLevel = static_cast<int>(state.range(0));
-  const auto dataDir =
-      std::filesystem::temp_directory_path() / ("tumbra-level-bench-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dataDir);
+  const support::TempDir temp("tumbra-level-bench");
+  const std::filesystem::path& dataDir = temp.path();
   engine::RuntimeOptions options;
   options.headless = true;
   options.silentAudio = true;
@@ -62,17 +62,14 @@ void BM_BuildLevel(benchmark::State& state) {
     runtime.step();  // frees the removed scene, its tweens and its bodies
     state.ResumeTiming();
   }
-  std::error_code ec;
-  std::filesystem::remove_all(dataDir, ec);
 }
 BENCHMARK(BM_BuildLevel)->DenseRange(1, 20)->Unit(benchmark::kMicrosecond);
 
 /// The same build as the first in a fresh runtime: the level's images are read from their files too.
 void BM_BuildLevelLoadingImages(benchmark::State& state) {
   gLevel = static_cast<int>(state.range(0));
-  const auto dataDir =
-      std::filesystem::temp_directory_path() / ("tumbra-level-bench-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dataDir);
+  const support::TempDir temp("tumbra-level-bench");
+  const std::filesystem::path& dataDir = temp.path();
   engine::RuntimeOptions options;
   options.headless = true;
   options.silentAudio = true;
@@ -90,8 +87,6 @@ void BM_BuildLevelLoadingImages(benchmark::State& state) {
     }
     state.ResumeTiming();
   }
-  std::error_code ec;
-  std::filesystem::remove_all(dataDir, ec);
 }
 BENCHMARK(BM_BuildLevelLoadingImages)->DenseRange(1, 20)->Unit(benchmark::kMillisecond);
 

@@ -17,6 +17,7 @@
 #include "bench_support.h"
 #include "engine/runtime.h"
 #include "shell/main.h"
+#include "support_files.h"
 
 namespace {
 
@@ -28,8 +29,8 @@ void BM_WindowedPacing(benchmark::State& state) {
     state.SkipWithError("needs a display: run bench/pacing.sh (Xvfb)");
     return;
   }
-  const std::filesystem::path dataDir =
-      std::filesystem::temp_directory_path() / ("tumbra-pacing-bench-" + std::to_string(::getpid()));
+  const support::TempDir temp("tumbra-pacing-bench");
+  const std::filesystem::path& dataDir = temp.path();
   std::vector<double> intervals;
   for (auto _ : state) {
     std::filesystem::remove_all(dataDir);
@@ -51,7 +52,6 @@ void BM_WindowedPacing(benchmark::State& state) {
     for (std::size_t i = kWarmUp + 1; i < shown.size(); ++i)
       intervals.push_back(std::chrono::duration<double, std::milli>(shown[i] - shown[i - 1]).count());
   }
-  std::filesystem::remove_all(dataDir);
   if (intervals.empty()) {
     state.SkipWithError("no frame was shown");
     return;

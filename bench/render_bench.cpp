@@ -24,6 +24,7 @@
 #include "render/renderer.h"
 #include "render/texture_cache.h"
 #include "shell/main.h"
+#include "support_files.h"
 
 namespace fs = std::filesystem;
 
@@ -64,8 +65,9 @@ void writePng(const fs::path& file, int w, int h, bool cutOut, std::uint32_t see
 
 // The asset folder: every image in its plain and "@2x" sizes (1136 x 640 draws "@2x"), and a fonts table.
 const fs::path& assetFolder() {
+  static const support::TempDir folder("tumbra-render-bench");
   static const fs::path dir = [] {
-    fs::path d = fs::temp_directory_path() / ("tumbra-render-bench-" + std::to_string(getpid()));
+    const fs::path& d = folder.path();
     std::uint32_t seed = 1;
     for (const auto& k : kKinds) {
       writePng(d / k.name, k.width, k.height, k.cutOut, seed);
@@ -78,9 +80,6 @@ const fs::path& assetFolder() {
     std::FILE* f = std::fopen((d / "fonts/fonts.json").c_str(), "w");
     std::fprintf(f, "{\"sans\": \"%s\"}", kFont);
     std::fclose(f);
-    std::atexit([] {
-      fs::remove_all(fs::temp_directory_path() / ("tumbra-render-bench-" + std::to_string(getpid())));
-    });
     return d;
   }();
   return dir;
@@ -340,7 +339,8 @@ BENCHMARK(BM_PlainSdlScene)->Unit(benchmark::kMillisecond);
 
 // Level 7 of the game at rest, with its own images, as a 1136 x 640 screen shows it.
 void BM_RenderLevel7(benchmark::State& state) {
-  const auto dataDir = fs::temp_directory_path() / ("tumbra-render-bench-data-" + std::to_string(getpid()));
+  const support::TempDir temp("tumbra-render-bench-data");
+  const fs::path& dataDir = temp.path();
   engine::RuntimeOptions options;
   options.headless = true;
   options.silentAudio = true;
@@ -356,8 +356,6 @@ void BM_RenderLevel7(benchmark::State& state) {
     for (auto _ : state) renderer->draw(*runtime.stage(), runtime.metrics());
     state.SetLabel("level7");
   }
-  std::error_code ec;
-  fs::remove_all(dataDir, ec);
 }
 BENCHMARK(BM_RenderLevel7)->Unit(benchmark::kMillisecond);
 
@@ -365,7 +363,8 @@ BENCHMARK(BM_RenderLevel7)->Unit(benchmark::kMillisecond);
 // engine's renderer and by plain SDL copies of the same textures at the same places, in turn, frame by frame.
 // Goal: at most 1.3 times the plain copies.
 void BM_DrawBusiestLevel(benchmark::State& state) {
-  const auto dataDir = fs::temp_directory_path() / ("tumbra-render-bench-data-" + std::to_string(getpid()));
+  const support::TempDir temp("tumbra-render-bench-data");
+  const fs::path& dataDir = temp.path();
   engine::RuntimeOptions options;
   options.headless = true;
   options.silentAudio = true;
@@ -434,8 +433,6 @@ void BM_DrawBusiestLevel(benchmark::State& state) {
     SDL_DestroyRenderer(r);
     SDL_FreeSurface(target);
   }
-  std::error_code ec;
-  fs::remove_all(dataDir, ec);
 }
 BENCHMARK(BM_DrawBusiestLevel)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -8,11 +8,7 @@
 
 #include "common/config.h"
 #include "replay_harness.h"
-
-// The source folder, for the replays: the benchmark target has no definition of its own for it.
-#ifndef TUMBRA_SOURCE_DIR_FOR_BENCH
-#define TUMBRA_SOURCE_DIR_FOR_BENCH TUMBRA_ASSET_DIR "/.."
-#endif
+#include "support_files.h"
 
 namespace {
 
@@ -45,7 +41,7 @@ BENCHMARK(BM_PlayLevelUntilTimeUp)->Arg(1)->Arg(7)->Arg(14)->Arg(20)->Unit(bench
 /// A winning replay, whole: start-up, the title screen, level select, the level and the move to the
 /// level-complete screen.
 void BM_WinningReplay(benchmark::State& state) {
-  const std::string path = std::string(TUMBRA_SOURCE_DIR_FOR_BENCH) + "/replays/level14.txt";
+  const std::string path = support::levelReplayPath(14).string();
   const replay::ReplayFile file = replay::readReplay(path);
   for (auto _ : state) {
     const replay::RunResult r = replay::runReplay(file, replay::resultScreen, 20000);

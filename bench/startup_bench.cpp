@@ -14,6 +14,7 @@
 #include "engine/runtime.h"
 #include "render/renderer.h"
 #include "shell/main.h"
+#include "support_files.h"
 
 namespace fs = std::filesystem;
 
@@ -24,7 +25,8 @@ double millisSince(bench::Clock::time_point t) {
 }
 
 void BM_StartUpToFirstFrame(benchmark::State& state) {
-  const fs::path dataDir = fs::temp_directory_path() / ("tumbra-startup-bench-" + std::to_string(::getpid()));
+  const support::TempDir temp("tumbra-startup-bench");
+  const fs::path& dataDir = temp.path();
   const fs::path shot = dataDir / "first.png";
   double runtimeMs = 0, bootMs = 0, stepMs = 0, drawMs = 0, pngMs = 0, endMs = 0;
   for (auto _ : state) {
@@ -69,8 +71,6 @@ void BM_StartUpToFirstFrame(benchmark::State& state) {
   state.counters["draw_ms"] = drawMs / n;
   state.counters["png_ms"] = pngMs / n;
   state.counters["end_ms"] = endMs / n;
-  std::error_code ec;
-  fs::remove_all(dataDir, ec);
 }
 BENCHMARK(BM_StartUpToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 

@@ -12,10 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "support_files.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-const fs::path kAssets = TUMBRA_ASSET_DIR;
+const fs::path kAssets = support::assetDir();
 
 // The names the game uses, with the sizes the layouts and the frame grids need.
 struct Named {

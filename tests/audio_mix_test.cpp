@@ -1,6 +1,7 @@
 // The game's own mix: the sounds as the mixer decodes them, summed in floating point over the music and run
 // through the game's limiter: one effect at a time, the meetings play brings, and the sound history of every
-// replay. The last test plays a meeting through SDL_mixer itself, into SDL's "disk" driver, and reads it back.
+// replay. The last test plays a meeting through SDL_mixer itself, into SDL's "disk" driver, and reads it
+// back.
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -27,6 +28,7 @@
 #include "common/sounds.h"
 #include "engine/runtime.h"
 #include "replay_harness.h"
+#include "support_files.h"
 
 namespace {
 
@@ -37,7 +39,9 @@ constexpr int kRate = 44100;
 constexpr std::size_t kBuffer = 512;  // the device's buffer: a sound starts at the buffer after its frame
 constexpr std::size_t kFadeFrames = kRate * 1500 / 1000;
 
-fs::path gameAssets() { return fs::path(TUMBRA_SOURCE_DIR) / "assets"; }
+fs::path gameAssets() {
+  return support::assetDir();
+}
 
 /// A sound as the mixer plays it: interleaved stereo floats at 44.1 kHz.
 using Samples = std::vector<float>;
@@ -172,7 +176,7 @@ TEST(Limiter, PassesQuietSoundUntouchedHoldsPeaksUnderTheCeilingAndRecovers) {
     const float want = in[2 * (f - lag)], got = out[2 * f];
     peak = std::max({peak, std::fabs(got), std::fabs(out[2 * f + 1])});
     if (f - lag + lag < loudFrom && got != want) ++touchedBefore;  // before the look-ahead meets the peak
-    if (f - lag > loudTo + kRate && got != want) ++touchedLate;  // a second after it
+    if (f - lag > loudTo + kRate && got != want) ++touchedLate;    // a second after it
   }
   EXPECT_LE(peak, Limiter::kCeiling);
   EXPECT_GT(peak, 0.99f * Limiter::kCeiling) << "the peak is held at the ceiling, not far under it";
@@ -206,7 +210,8 @@ TEST_F(AudioMixTest, EachEffectAloneOverTheMusicLeavesTheLimiterIdle) {
 
 TEST_F(AudioMixTest, EffectsThatMeetStayUnderFullScaleAndTheLimiterDoesNotPump) {
   // The commonest meetings in play and the worst, each at seeded random points of the loop: the sum through
-  // the limiter never reaches its ceiling's clamp, and the gain is more than 3 dB down in under 1 % of frames.
+  // the limiter never reaches its ceiling's clamp, and the gain is more than 3 dB down in under 1 % of
+  // frames.
   struct Meeting {
     const char* what;
     std::function<std::vector<std::pair<std::size_t, std::string>>(std::mt19937&)> effects;
@@ -216,7 +221,8 @@ TEST_F(AudioMixTest, EffectsThatMeetStayUnderFullScaleAndTheLimiterDoesNotPump) 
   const std::vector<Meeting> meetings = {
       {"break and eat in the same frame",
        [](std::mt19937&) {
-         return std::vector<std::pair<std::size_t, std::string>>{{0, "audio/breakBlock.mp3"}, {0, "audio/eat.mp3"}};
+         return std::vector<std::pair<std::size_t, std::string>>{{0, "audio/breakBlock.mp3"},
+                                                                 {0, "audio/eat.mp3"}};
        }},
       {"two breaks within 50 ms",
        [&](std::mt19937& r) {
@@ -232,7 +238,7 @@ TEST_F(AudioMixTest, EffectsThatMeetStayUnderFullScaleAndTheLimiterDoesNotPump) 
       {"win and landing",
        [](std::mt19937&) {
          return std::vector<std::pair<std::size_t, std::string>>{{0, "audio/winSound.mp3"},
-                                                                  {0, "audio/jumpOnGround.mp3"}};
+                                                                 {0, "audio/jumpOnGround.mp3"}};
        }},
       {"landing and jump",
        [&](std::mt19937& r) {
@@ -243,8 +249,8 @@ TEST_F(AudioMixTest, EffectsThatMeetStayUnderFullScaleAndTheLimiterDoesNotPump) 
       {"six at once: jump, landing, break, eat, monster and hurt",
        [](std::mt19937&) {
          return std::vector<std::pair<std::size_t, std::string>>{
-             {0, "audio/jump.mp3"},  {0, "audio/jumpOnGround.mp3"}, {0, "audio/breakBlock.mp3"},
-             {0, "audio/eat.mp3"},   {0, "audio/jumpMonster.mp3"},  {0, "audio/hurt.mp3"}};
+             {0, "audio/jump.mp3"}, {0, "audio/jumpOnGround.mp3"}, {0, "audio/breakBlock.mp3"},
+             {0, "audio/eat.mp3"},  {0, "audio/jumpMonster.mp3"},  {0, "audio/hurt.mp3"}};
        },
        true},
   };
@@ -285,7 +291,7 @@ TEST_F(AudioMixTest, EffectsThatMeetStayUnderFullScaleAndTheLimiterDoesNotPump) 
 /// Every replay under replays/, the whole game's among them.
 std::vector<fs::path> allReplays() {
   std::vector<fs::path> out;
-  for (const auto& e : fs::recursive_directory_iterator(fs::path(TUMBRA_SOURCE_DIR) / "replays"))
+  for (const auto& e : fs::recursive_directory_iterator(support::replaysDir()))
     if (e.is_regular_file() && e.path().extension() == ".txt") out.push_back(e.path());
   std::sort(out.begin(), out.end());
   return out;
@@ -296,7 +302,8 @@ TEST_F(AudioMixTest, EveryReplaysSoundsMixCleanlyAndWereAllDecodedAtStartUp) {
   // sound from the device buffer after its frame, the music from its first play with its fade-in.
   const std::vector<fs::path> replays = allReplays();
   ASSERT_GE(replays.size(), 100u);
-  const std::set<std::string> decodedAtStartUp(std::begin(game::kSoundEffects), std::end(game::kSoundEffects));
+  const std::set<std::string> decodedAtStartUp(std::begin(game::kSoundEffects),
+                                               std::end(game::kSoundEffects));
   std::uint64_t frames = 0, over3dB = 0, meetings = 0;
   float deepest = 0;
   for (const fs::path& path : replays) {
@@ -309,7 +316,8 @@ TEST_F(AudioMixTest, EveryReplaysSoundsMixCleanlyAndWereAllDecodedAtStartUp) {
     const auto events = engine::parseInputScript(file.script);
     const std::int64_t limit = (events.empty() ? 0 : events.back().frame) + 20LL * s->rt().metrics().fps;
     replay::runReplay(
-        *s, file, [whole](const std::string& scene) { return whole ? scene == "TheEnd" : replay::resultScreen(scene); },
+        *s, file,
+        [whole](const std::string& scene) { return whole ? scene == "TheEnd" : replay::resultScreen(scene); },
         limit);
     testing::internal::GetCapturedStdout();
     const engine::Audio& audio = s->rt().audio();
@@ -318,8 +326,7 @@ TEST_F(AudioMixTest, EveryReplaysSoundsMixCleanlyAndWereAllDecodedAtStartUp) {
     std::vector<Voice> voices;
     std::size_t lastEnd = 0;
     for (const engine::Audio::Played& p : audio.history()) {
-      const std::size_t start =
-          (std::size_t(std::llround(p.atMs * kRate / 1000.0)) / kBuffer + 1) * kBuffer;
+      const std::size_t start = (std::size_t(std::llround(p.atMs * kRate / 1000.0)) / kBuffer + 1) * kBuffer;
       if (p.path == game::music1) {
         voices.push_back(Voice{start, music(), true});
         continue;

@@ -16,6 +16,7 @@
 
 #include "audio/audio_host.h"
 #include "engine/runtime.h"
+#include "support_files.h"
 
 namespace {
 
@@ -53,9 +54,6 @@ std::string wav(int rate, int channels, int frames) {
 class EngineAudioTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "tumbra-audio-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
     fs::create_directories(dir_ / "audio");
     write("audio/half.wav", wav(44100, 2, 22050));     // 500 ms
     write("audio/quarter.wav", wav(44100, 2, 11025));  // 250 ms
@@ -72,8 +70,6 @@ class EngineAudioTest : public ::testing::Test {
     } else {
       setenv("SDL_AUDIODRIVER", driver_.c_str(), 1);
     }
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
   }
 
   void write(const std::string& name, const std::string& bytes) {
@@ -92,7 +88,7 @@ class EngineAudioTest : public ::testing::Test {
     return *audio_;
   }
 
-  static fs::path gameAssets() { return fs::path(TUMBRA_SOURCE_DIR) / "assets"; }
+  static fs::path gameAssets() { return support::assetDir(); }
 
   /// The mixer on the dummy device, reading the game's own sounds.
   engine::Audio& mixerOnTheGamesAssets() {
@@ -119,7 +115,8 @@ class EngineAudioTest : public ::testing::Test {
     for (auto& fn : q) fn();
   }
 
-  fs::path dir_;
+  support::TempDir temp_{"tumbra-audio"};
+  const fs::path dir_ = temp_.path();
   std::string driver_, console_;
   std::unique_ptr<engine::Audio> audio_;
   std::vector<std::function<void()>> queue_;

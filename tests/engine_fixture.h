@@ -12,15 +12,13 @@
 #include <string>
 
 #include "engine/runtime.h"
+#include "support_files.h"
 
 namespace enginetest {
 
 class EngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tumbra-engine-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
     std::filesystem::create_directories(dir_ / "assets" / "images");
     std::filesystem::create_directories(dir_ / "data");
     makePng("images/box.png", 20, 10);    // plain image
@@ -32,8 +30,6 @@ class EngineTest : public ::testing::Test {
     runtime_.reset();
     EXPECT_EQ(engine::liveDisplayObjectCount(), objectsBefore_) << "display objects outlived their runtime";
     EXPECT_EQ(engine::liveListenerCount(), listenersBefore_) << "listeners outlived their runtime";
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
   }
 
   engine::RuntimeOptions options() const {
@@ -76,7 +72,8 @@ class EngineTest : public ::testing::Test {
     return s.str();
   }
 
-  std::filesystem::path dir_;
+  support::TempDir temp_{"tumbra-engine"};
+  const std::filesystem::path dir_ = temp_.path();
   std::unique_ptr<engine::Runtime> runtime_;
   std::size_t objectsBefore_ = 0, listenersBefore_ = 0;
 };

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "engine_fixture.h"
+#include "support_files.h"
 
 namespace enginetest {
 namespace {
@@ -602,7 +603,7 @@ TEST_F(EngineTest, PostsRunAtTheNextFrameInOrder) {
 // ---- the state dump
 
 TEST_F(EngineTest, DumpListsTheCurrentSceneAndTheTopLevelInDrawOrder) {
-  std::filesystem::copy(std::filesystem::path(TUMBRA_ASSET_DIR) / "fonts", dir_ / "assets" / "fonts");
+  std::filesystem::copy(support::assetDir() / "fonts", dir_ / "assets" / "fonts");
   auto o = options();
   o.frames = 4;
   o.dumps = {{3, file("state.json").string()}};

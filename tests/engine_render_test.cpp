@@ -15,6 +15,7 @@
 #include "engine/display.h"
 #include "engine/runtime.h"
 #include "render/renderer.h"
+#include "support_files.h"
 
 namespace fs = std::filesystem;
 using engine::detail::Renderer;
@@ -89,8 +90,8 @@ std::shared_ptr<engine::Rect> rect(const std::shared_ptr<engine::Group>& parent,
 class RenderTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    dir_ = fs::temp_directory_path() / ("tumbra-render-test-" + std::to_string(getpid()));
-    fs::remove_all(dir_);
+    temp_ = std::make_unique<support::TempDir>("tumbra-render-test");
+    dir_ = temp_->path();
     // Each variant of "tri" has its own colour, so a drawn pixel tells which file was taken.
     writeSolid(dir_ / "images/tri.png", 4, 2, kRed);
     writeSolid(dir_ / "images/tri@2x.png", 8, 4, kGreen);
@@ -112,7 +113,7 @@ class RenderTest : public ::testing::Test {
   }
   static void TearDownTestSuite() {
     engine::detail::setFallbackAssetDir("");
-    fs::remove_all(dir_);
+    temp_.reset();
   }
 
   void SetUp() override { stage_ = std::make_shared<engine::Group>(); }
@@ -134,9 +135,11 @@ class RenderTest : public ::testing::Test {
     return Renderer::createWindow(request);
   }
 
+  static std::unique_ptr<support::TempDir> temp_;
   static fs::path dir_;
   std::shared_ptr<engine::Group> stage_;
 };
+std::unique_ptr<support::TempDir> RenderTest::temp_;
 fs::path RenderTest::dir_;
 
 TEST_F(RenderTest, ImageInfoGivesThePlainFileSize) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/storage.h"
+#include "support_files.h"
 
 namespace {
 
@@ -15,15 +16,9 @@ namespace fs = std::filesystem;
 
 class EngineStorageTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "tumbra-storage-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
   void TearDown() override {
     std::error_code ec;
     fs::permissions(dir_ / "docs", fs::perms::owner_all, ec);
-    fs::remove_all(dir_, ec);
   }
   static std::string slurp(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -36,7 +31,8 @@ class EngineStorageTest : public ::testing::Test {
       if (entry.path().filename().string().starts_with("settings.json.tmp-")) ++n;
     return n;
   }
-  fs::path dir_;
+  support::TempDir temp_{"tumbra-storage"};
+  const fs::path dir_ = temp_.path();
 };
 
 TEST_F(EngineStorageTest, TheDocumentsFolderFollowsXdg) {

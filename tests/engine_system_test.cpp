@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/ads.h"
+#include "support_files.h"
 #include "system_impl.h"
 
 namespace {
@@ -88,9 +89,8 @@ TEST(EngineSystemTest, OnlyPlainWebAddressesOpen) {
 
 TEST(EngineSystemTest, AnAddressReachesXdgOpenAsOneArgumentWithoutAShell) {
   namespace fs = std::filesystem;
-  std::string pattern = (fs::temp_directory_path() / "tumbra-open-XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  const fs::path dir = pattern;
+  const support::TempDir temp("tumbra-open");
+  const fs::path& dir = temp.path();
   {
     std::ofstream script(dir / "xdg-open");
     script << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"$(dirname \"$0\")/args.tmp\"\n"
@@ -117,8 +117,6 @@ TEST(EngineSystemTest, AnAddressReachesXdgOpenAsOneArgumentWithoutAShell) {
   EXPECT_EQ(count, "1");
   EXPECT_EQ(arg, url);
   EXPECT_FALSE(fs::exists(dir / "shell-ran"));
-  std::error_code ec;
-  fs::remove_all(dir, ec);
 }
 
 TEST(EngineSystemTest, RandomCoversTheClosedRangeAndRepeatsForTheSameSeed) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "program_run.h"
+#include "support_files.h"
 
 namespace {
 
@@ -28,9 +29,6 @@ int linesWith(const std::string& text, const std::string& part) {
 class HardeningAssets : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "tumbra-assets-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
     // Start on the title screen, tap play, then level 1 in level select, then jump.
     std::ofstream(dir_ / "enter-level1.txt") << "60 touch 1 285 180 began\n"
                                                 "63 touch 1 285 180 ended\n"
@@ -39,15 +37,11 @@ class HardeningAssets : public ::testing::Test {
                                                 "300 key up down\n"
                                                 "303 key up up\n";
   }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
 
   /// A fresh asset folder of links to the game's own files, less every size variant of `missing`
   /// ("images/title.png" also drops "images/title@2x.png").
   fs::path assetsWithout(const std::string& missing) {
-    const fs::path from = fs::path(TUMBRA_SOURCE_DIR) / "assets";
+    const fs::path from = support::assetDir();
     const fs::path to = dir_ / "assets";
     fs::remove_all(to);
     const fs::path gone(missing);
@@ -74,7 +68,8 @@ class HardeningAssets : public ::testing::Test {
            " --input " + (dir_ / "enter-level1.txt").string();
   }
 
-  fs::path dir_;
+  support::TempDir temp_{"tumbra-assets"};
+  const fs::path dir_ = temp_.path();
 };
 
 TEST_F(HardeningAssets, AMissingImageOrSoundIsNamedInOneLineAndTheExitIsNonZero) {

@@ -11,12 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "common/config.h"
 #include "common/mydata.h"
 #include "common/sounds.h"
 #include "engine/runtime.h"
 #include "level/level_scene.h"
 #include "replay_harness.h"
-#include "shell/main.h"
+#include "shell_fixture.h"
+#include "support_files.h"
 
 namespace {
 
@@ -24,41 +26,31 @@ namespace fs = std::filesystem;
 
 constexpr const char* kWinSound = "audio/winSound.mp3";
 
-class HardeningNoAudio : public ::testing::Test {
+class HardeningNoAudio : public shelltest::ShellTest {
  protected:
   void SetUp() override {
+    ShellTest::SetUp();
     // A driver that does not exist: opening a device fails as on a machine without sound.
     setenv("SDL_AUDIODRIVER", "tumbra-no-device", 1);
-    std::string pattern = (fs::temp_directory_path() / "tumbra-noaudio-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
   }
   void TearDown() override {
-    runtime_.reset();
-    game::soundOn = true;
-    game::musicOn = true;
+    ShellTest::TearDown();
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
   }
 
   /// Boots the game as a windowed run would (a real audio backend asked for; frames stepped here, so no
-  /// window opens) on `settings`; gives the console.
-  std::string boot(engine::RuntimeOptions o, const std::string& settings) {
+  /// window opens) on `settings`, in an emptied documents folder; gives the console from the runtime's
+  /// making.
+  std::string bootAsWindowed(engine::RuntimeOptions o, const std::string& settings) {
     runtime_.reset();
-    fs::remove_all(dir_ / "data");
-    fs::create_directories(dir_ / "data");
-    if (!settings.empty()) std::ofstream(dir_ / "data" / "settings.json") << settings;
+    emptyFolder();
+    if (!settings.empty()) writeFile("settings.json", settings);
     o.headless = false;
     o.silentAudio = false;
-    o.dataDir = (dir_ / "data").string();
-    ::testing::internal::CaptureStdout();
-    runtime_ = std::make_unique<engine::Runtime>(std::move(o));
-    game::bootGame(*runtime_);
-    return ::testing::internal::GetCapturedStdout();
+    o.dataDir = dir_.string();
+    return boot(std::move(o), ConsoleFrom::Runtime);
   }
 
-  engine::Runtime& rt() { return *runtime_; }
   std::shared_ptr<game::LevelSceneState> level() {
     auto* scene = dynamic_cast<game::LevelScene*>(rt().scenes().currentScene());
     return scene ? scene->state() : nullptr;
@@ -70,11 +62,6 @@ class HardeningNoAudio : public ::testing::Test {
     }
     return false;
   }
-  int plays(const std::string& path) {
-    const auto& h = rt().audio().history();
-    return static_cast<int>(
-        std::count_if(h.begin(), h.end(), [&](const engine::Audio::Played& p) { return p.path == path; }));
-  }
 
   /// Places the runner on the object and lets their contact begin.
   void placeOn(game::LevelSceneState& l, const engine::DisplayObject& target) {
@@ -85,14 +72,11 @@ class HardeningNoAudio : public ::testing::Test {
     if (engine::Body* body = l.player->body()) body->setLinearVelocity(0, 0);
     rt().steps(2);
   }
-
-  fs::path dir_;
-  std::unique_ptr<engine::Runtime> runtime_;
 };
 
 TEST_F(HardeningNoAudio, EveryLevelEndingMovesOnWithoutADevice) {
   nlohmann::json settings = game::firstStartSettings();
-  settings["unlockedLevels"] = 20;
+  settings["unlockedLevels"] = game::kLevelCount;
   struct Ending {
     const char* what;
     const char* leadsTo;
@@ -100,7 +84,7 @@ TEST_F(HardeningNoAudio, EveryLevelEndingMovesOnWithoutADevice) {
   for (const Ending& e :
        {Ending{"a fall", "gameover"}, Ending{"time up", "gameover"}, Ending{"a win", "nextlevel"}}) {
     SCOPED_TRACE(e.what);
-    const std::string console = boot({}, settings.dump());
+    const std::string console = bootAsWindowed({}, settings.dump());
     EXPECT_NE(console.find("no audio device"), std::string::npos) << console;
     ASSERT_TRUE(settledOn("menu", 300));
     game::setSettingInt("currentLevel", 5);
@@ -117,7 +101,7 @@ TEST_F(HardeningNoAudio, EveryLevelEndingMovesOnWithoutADevice) {
       rt().steps(30);
       ASSERT_TRUE(l->exitCreated);
       placeOn(*l, l->exitBody ? static_cast<engine::DisplayObject&>(*l->exitBody) : *l->exit);
-      EXPECT_EQ(plays(kWinSound), 1);
+      EXPECT_EQ(played(kWinSound), 1);
     }
     // The countdown alone takes forty seconds; the ending sound's completion makes the move.
     EXPECT_TRUE(settledOn(e.leadsTo, 60 * 60)) << rt().scenes().currentSceneName();
@@ -126,7 +110,7 @@ TEST_F(HardeningNoAudio, EveryLevelEndingMovesOnWithoutADevice) {
 
 TEST_F(HardeningNoAudio, EveryReplayStillWinsWithoutADevice) {
   std::vector<fs::path> files;
-  const fs::path folder = fs::path(TUMBRA_SOURCE_DIR) / "replays";
+  const fs::path folder = support::replaysDir();
   if (fs::is_directory(folder))
     for (const auto& entry : fs::recursive_directory_iterator(folder))
       if (entry.is_regular_file() && entry.path().extension() == ".txt") files.push_back(entry.path());
@@ -140,17 +124,10 @@ TEST_F(HardeningNoAudio, EveryReplayStillWinsWithoutADevice) {
         << "a replay starts with its '# options:' and '# settings:' lines";
     const std::vector<engine::ScriptEvent> events = engine::parseInputScript(replay.script);
     const std::int64_t lastFrame = events.empty() ? 0 : events.back().frame;
-    std::vector<std::string> words = {"tumbra"};
-    words.insert(words.end(), replay.options.begin(), replay.options.end());
-    std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
-    std::string error;
-    std::optional<engine::RuntimeOptions> o =
-        engine::parseOptions(static_cast<int>(argv.size()), argv.data(), &error, nullptr);
-    ASSERT_TRUE(o) << error;
-    o->inputScript = file.string();
-    if (!o->seed) o->seed = 1;  // as the headless replay runs
-    const std::string console = boot(*o, replay.settings.value_or(""));
+    engine::RuntimeOptions o;
+    ASSERT_NO_THROW(o = replay::optionsOf(replay));
+    if (!o.seed) o.seed = replay::kReplaySeed;  // as the headless replay runs
+    const std::string console = bootAsWindowed(o, replay.settings.value_or(""));
     ASSERT_NE(console.find("no audio device"), std::string::npos) << console;
 
     // Every level the replay enters ends with the win sound; the wins' moves come from its completion.
@@ -167,7 +144,7 @@ TEST_F(HardeningNoAudio, EveryReplayStillWinsWithoutADevice) {
       }
     }
     EXPECT_GT(entered, 0);
-    EXPECT_EQ(plays(kWinSound), entered);
+    EXPECT_EQ(played(kWinSound), entered);
     const std::string last = rt().scenes().currentSceneName();
     EXPECT_TRUE(last == "nextlevel" || last == "TheEnd") << last;
   }

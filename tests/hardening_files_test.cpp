@@ -23,6 +23,7 @@
 #include "engine/runtime.h"
 #include "engine/storage.h"
 #include "files.h"
+#include "support_files.h"
 
 namespace {
 
@@ -35,16 +36,7 @@ std::string slurp(const fs::path& p) {
 
 class HardeningFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "tumbra-files-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    engine::detail::setFallbackAssetDir("");
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
+  void TearDown() override { engine::detail::setFallbackAssetDir(""); }
 
   /// Runs `read` on `fifo` with a writer that, should the read still be waiting after two seconds, opens the
   /// FIFO and writes `text`: a read that waits for a writer then goes on instead of hanging the test. (That
@@ -70,7 +62,8 @@ class HardeningFiles : public ::testing::Test {
     writer.join();
   }
 
-  fs::path dir_;
+  support::TempDir temp_{"tumbra-files"};
+  const fs::path dir_ = temp_.path();
 };
 
 TEST_F(HardeningFiles, StorageRefusesAnythingButARegularFileWithoutWaiting) {
@@ -203,7 +196,7 @@ TEST_F(HardeningFiles, WhereNoTemporaryCanBeMadeTheFileIsWrittenInPlaceAndThatIs
 }
 
 TEST_F(HardeningFiles, AJpegCutShortIsRefusedNamingTheFile) {
-  const std::string whole = slurp(fs::path(TUMBRA_ASSET_DIR) / "images" / "bg1.jpg");
+  const std::string whole = slurp(support::assetDir() / "images" / "bg1.jpg");
   ASSERT_GT(whole.size(), 1000u);
   fs::create_directories(dir_ / "images");
   std::ofstream(dir_ / "images" / "whole.jpg", std::ios::binary) << whole;

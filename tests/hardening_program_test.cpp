@@ -15,6 +15,8 @@
 #include <sstream>
 #include <string>
 
+#include "support_files.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -39,16 +41,9 @@ int linesOf(const std::string& text) {
 
 class HardeningProgram : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "tumbra-edges-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    fs::create_directories(dir_ / "data");
-  }
+  void SetUp() override { fs::create_directories(dir_ / "data"); }
   void TearDown() override {
     if (!mounted_.empty()) ::umount2(mounted_.c_str(), MNT_DETACH);
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
   }
 
   /// Runs the program with `env` before it (such as "SDL_VIDEODRIVER=dummy"), killed after `limit` seconds.
@@ -85,7 +80,8 @@ class HardeningProgram : public ::testing::Test {
     return true;
   }
 
-  fs::path dir_;
+  support::TempDir temp_{"tumbra-edges"};
+  const fs::path dir_ = temp_.path();
   fs::path mounted_;
 };
 

@@ -24,6 +24,7 @@
 #include "level/tags.h"
 #include "level_counts.h"
 #include "levels/level_definition.h"
+#include "support_files.h"
 
 namespace game {
 namespace {
@@ -51,17 +52,8 @@ constexpr int kHoldMs = 1000000;
 
 /// One documents folder for the whole run, removed at its end.
 std::filesystem::path dataDir() {
-  struct Folder {
-    std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("tumbra-construction-" + std::to_string(::getpid()));
-    Folder() { std::filesystem::create_directories(path); }
-    ~Folder() {
-      std::error_code ec;
-      std::filesystem::remove_all(path, ec);
-    }
-  };
-  static const Folder folder;
-  return folder.path;
+  static const support::TempDir folder("tumbra-construction");
+  return folder.path();
 }
 
 std::unique_ptr<engine::Runtime> makeRuntime(const Device& device) {

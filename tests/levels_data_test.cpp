@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "level_counts.h"
 #include "level/level.h"
+#include "level_counts.h"
 #include "levels/level_definition.h"
 
 namespace game {

@@ -14,6 +14,7 @@
 #include "common/config.h"
 #include "common/mydata.h"
 #include "shell_fixture.h"
+#include "support_files.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ struct DrawnButton {
 using TextTable = std::map<std::string, std::vector<std::pair<std::string, Box>>>;
 
 TextTable readTextTable() {
-  std::ifstream in(std::filesystem::path(TUMBRA_ASSET_DIR) / "manifest.json");
+  std::ifstream in(support::assetDir() / "manifest.json");
   const nlohmann::json manifest = nlohmann::json::parse(in);
   TextTable table;
   for (const auto& entry : manifest) {

@@ -13,13 +13,14 @@
 
 #include "common/config.h"
 #include "replay_harness.h"
+#include "support_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using replay::End;
 
-const fs::path kReplays = fs::path(TUMBRA_SOURCE_DIR) / "replays";
+const fs::path kReplays = support::replaysDir();
 
 /// A screen shape by the folder of its replays ("class1", "class4wide"...); "class4" for the default device.
 std::string shapeName(const replay::DeviceProfile& profile) {
@@ -57,9 +58,8 @@ struct MidAir {
   int jumps;
 };
 const std::vector<MidAir> kMidAirJumps = {
-    {"class4", 15, 8},   {"class4wide", 15, 10}, {"class2", 15, 8},  {"class4wide", 10, 3},
-    {"class1", 1, 3},    {"class1", 3, 7},       {"class1", 10, 11},
-    {"class1", 17, 9},
+    {"class4", 15, 8}, {"class4wide", 15, 10}, {"class2", 15, 8},  {"class4wide", 10, 3},
+    {"class1", 1, 3},  {"class1", 3, 7},       {"class1", 10, 11}, {"class1", 17, 9},
 };
 
 int listedMidAirJumps(const std::string& shape, int level) {
@@ -78,11 +78,6 @@ constexpr float kWrapOvershoot = 10;
 void expectWithinTheWrap(const replay::LevelReport& play, float cw, const fs::path& path) {
   EXPECT_GE(play.minX, -kWrapBound - kWrapOvershoot) << path << ": " << play.describe();
   EXPECT_LE(play.maxX, cw + kWrapBound + kWrapOvershoot) << path << ": " << play.describe();
-}
-
-fs::path levelReplay(const replay::DeviceProfile& profile, int level) {
-  const std::string name = (level < 10 ? "level0" : "level") + std::to_string(level) + ".txt";
-  return *profile.folder ? kReplays / profile.folder / name : kReplays / name;
 }
 
 /// Frames a replay may take after its last input: the glide, the win sound and the move.
@@ -120,7 +115,7 @@ TEST_P(LevelReplay, WinsTheLevelFromTheTitleScreen) {
   const auto [profilePtr, n] = GetParam();
   const replay::DeviceProfile& profile = *profilePtr;
   const std::string shape = shapeName(profile);
-  const fs::path path = levelReplay(profile, n);
+  const fs::path path = support::levelReplayPath(n, kReplays / profile.folder);
   if (!fs::exists(path)) {
     for (const Unwon& u : kUnwon)
       if (u.shape == shape && u.level == n) GTEST_SKIP() << "no replay wins level " << n << ": " << u.reason;
@@ -216,7 +211,7 @@ TEST_P(DefeatReplay, EndsOnGameOverAndPlayAgainBuildsTheLevelAfresh) {
   const int fps = s->rt().metrics().fps;
   s->steps(replay::kLookFrames * fps / 60);
   std::vector<std::string> taps;
-  auto [x, y] = replay::playAgainButton(s->rt().metrics());
+  auto [x, y] = replay::buttonOnScreen(s->rt(), "playAgainButton");
   replay::tap(*s, taps, x, y);
   ASSERT_TRUE(replay::stepUntil(
       *s, [&] { return s->levelLive(); }, 5 * fps))
@@ -302,7 +297,7 @@ TEST_P(KeptWin, TheEndOfAWinSoundWhosePlayIsOverChangesNothingOfTheNextPlay) {
     EXPECT_EQ(s->watch().last()->end, End::TimeUp);
     std::vector<std::string> taps;
     s->steps(replay::kLookFrames);
-    auto [x, y] = replay::playAgainButton(m);
+    auto [x, y] = replay::buttonOnScreen(s->rt(), "playAgainButton");
     replay::tap(*s, taps, x, y);
     ASSERT_TRUE(replay::stepUntil(
         *s, [&] { return s->levelLive(); }, 5 * fps));

@@ -18,23 +18,17 @@
 #include "engine/runtime.h"
 #include "shell/backkey.h"
 #include "shell/main.h"
+#include "support_files.h"
 
 namespace shelltest {
 
 class ShellTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    unsetenv("TUMBRA_AD_APP_KEY");
-    std::string pattern = (std::filesystem::temp_directory_path() / "tumbra-shell-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
+  void SetUp() override { unsetenv("TUMBRA_AD_APP_KEY"); }
   void TearDown() override {
     runtime_.reset();
     game::soundOn = true;
     game::musicOn = true;
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
   }
 
   engine::RuntimeOptions options(const std::string& device = "", int width = 1136, int height = 640) const {
@@ -59,11 +53,16 @@ class ShellTest : public ::testing::Test {
     return out + ::testing::internal::GetCapturedStderr();
   }
 
+  /// Where a boot's console output starts: at the game's boot, or already as the runtime is made (its own
+  /// lines, such as the audio device's, included).
+  enum class ConsoleFrom { Boot, Runtime };
+
   /// Makes the runtime and runs everything the program runs before its first frame; gives the console output.
-  std::string boot(engine::RuntimeOptions o) {
+  std::string boot(engine::RuntimeOptions o, ConsoleFrom from = ConsoleFrom::Boot) {
     runtime_.reset();  // one runtime per process at a time
+    if (from == ConsoleFrom::Runtime) captureConsole();
     runtime_ = std::make_unique<engine::Runtime>(std::move(o));
-    captureConsole();
+    if (from == ConsoleFrom::Boot) captureConsole();
     game::bootGame(*runtime_);
     return capturedConsole();
   }
@@ -115,7 +114,8 @@ class ShellTest : public ::testing::Test {
     return n;
   }
 
-  std::filesystem::path dir_;
+  support::TempDir temp_{"tumbra-shell"};
+  const std::filesystem::path dir_ = temp_.path();
   std::unique_ptr<engine::Runtime> runtime_;
 };
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "program_run.h"
+#include "support_files.h"
 
 namespace {
 
@@ -25,9 +26,8 @@ TEST(ShellProgram, HelpListsTheOptionsAndABadOptionIsRefused) {
 }
 
 TEST(ShellProgram, AHeadlessRunStartsUpAndWritesTheSettingsFile) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "tumbra-program-XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  const std::filesystem::path dir = pattern;
+  const support::TempDir temp("tumbra-program");
+  const std::filesystem::path& dir = temp.path();
 
   ProgramRun run = runProgram("--headless --frames 30 --data-dir " + dir.string());
   EXPECT_EQ(run.exitCode, 0) << run.output;
@@ -43,17 +43,11 @@ TEST(ShellProgram, AHeadlessRunStartsUpAndWritesTheSettingsFile) {
   run = runProgram("--headless --frames 5 --data-dir " + dir.string());
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_EQ(run.output.find("file not found"), std::string::npos) << run.output;
-  std::filesystem::remove_all(dir);
-}
-
-std::filesystem::path freshDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "tumbra-program-XXXXXX").string();
-  EXPECT_NE(mkdtemp(pattern.data()), nullptr);
-  return pattern;
 }
 
 TEST(ShellProgram, AnOptionNamingAPathThatCannotServeStopsWithOneLineAndStatusTwo) {
-  const std::filesystem::path dir = freshDir();
+  const support::TempDir temp("tumbra-program");
+  const std::filesystem::path& dir = temp.path();
   const std::string d = dir.string();
   std::ofstream(dir / "file.txt") << "1 key right down\n";
   struct Case {
@@ -79,13 +73,13 @@ TEST(ShellProgram, AnOptionNamingAPathThatCannotServeStopsWithOneLineAndStatusTw
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(run.output, c.line + "\n") << "one line naming the option and its value";
   }
-  std::filesystem::remove_all(dir);
 }
 
 // The dummy video driver's display is 1024 x 768: a 4:3 screen, class 5 (512 units wide, centre 256). The
 // default screen, 1136 x 640, gives class 4 (centre 285).
 TEST(ShellProgram, FullscreenWithoutAScreenSizeTakesTheDisplaysShape) {
-  const std::filesystem::path dir = freshDir();
+  const support::TempDir temp("tumbra-program");
+  const std::filesystem::path& dir = temp.path();
   struct Case {
     std::string args;
     double centre;
@@ -112,7 +106,6 @@ TEST(ShellProgram, FullscreenWithoutAScreenSizeTakesTheDisplaysShape) {
       }
     EXPECT_TRUE(seen) << "the title screen's background";
   }
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

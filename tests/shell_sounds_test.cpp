@@ -8,6 +8,7 @@
 #include "common/mydata.h"
 #include "common/sounds.h"
 #include "shell_fixture.h"
+#include "support_files.h"
 
 namespace shelltest {
 namespace {
@@ -105,11 +106,11 @@ TEST_F(ShellTest, StartUpHasEverySoundReadyAndAHeadlessRunOpensNoAudioAtAll) {
   namespace fs = std::filesystem;
   const fs::path assets = dir_ / "assets";
   fs::create_directories(assets / "audio");
-  for (const auto& e : fs::directory_iterator(fs::path(TUMBRA_SOURCE_DIR) / "assets" / "audio"))
+  for (const auto& e : fs::directory_iterator(support::assetDir() / "audio"))
     fs::copy_file(e.path(), assets / "audio" / e.path().filename());
   for (bool headless : {true, false}) {
     SCOPED_TRACE(headless ? "headless" : "the mixer");
-    for (const auto& e : fs::directory_iterator(fs::path(TUMBRA_SOURCE_DIR) / "assets" / "audio"))
+    for (const auto& e : fs::directory_iterator(support::assetDir() / "audio"))
       fs::copy_file(e.path(), assets / "audio" / e.path().filename(), fs::copy_options::overwrite_existing);
     engine::RuntimeOptions o = options();
     o.assetDir = assets.string();

@@ -14,7 +14,6 @@
 //             [--replays DIR]
 // Exit code 0 when every check held, 1 otherwise. See docs/hardening.md.
 #include <fcntl.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,16 +27,15 @@
 #include <iostream>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/config.h"
-#include "common/mydata.h"
 #include "engine/runtime.h"
 #include "level/level_scene.h"
 #include "level/tags.h"
-#include "shell/main.h"
+#include "replay_harness.h"
+#include "support_files.h"
 
 namespace {
 
@@ -126,17 +124,12 @@ struct LevelInputs {
   std::vector<engine::ScriptEvent> events;
 };
 
-/// Reads replays/levelNN.txt; nothing when there is none or it cannot be read.
+/// Reads level `n`'s replay from `folder`; nothing when there is none or it cannot be read.
 std::optional<LevelInputs> levelInputs(const std::filesystem::path& folder, int n) {
-  char name[32];
-  std::snprintf(name, sizeof name, "level%02d.txt", n);
-  std::ifstream in(folder / name);
-  if (!in) return std::nullopt;
-  std::stringstream text;
-  text << in.rdbuf();
   std::vector<engine::ScriptEvent> events;
   try {
-    events = engine::parseInputScript(text.str());
+    events =
+        engine::parseInputScript(replay::readReplay(support::levelReplayPath(n, folder).string()).script);
   } catch (const engine::FatalError&) {
     return std::nullopt;
   }
@@ -158,30 +151,19 @@ std::optional<LevelInputs> levelInputs(const std::filesystem::path& folder, int 
 
 class Soak {
  public:
-  Soak(const std::filesystem::path& dataDir, std::size_t soundHistory) {
-    nlohmann::json settings = game::firstStartSettings();
-    settings["unlockedLevels"] = game::kLevelCount;
-    std::ofstream(dataDir / "settings.json") << settings.dump();
-    engine::RuntimeOptions options;
-    options.headless = true;
-    options.silentAudio = true;
-    options.seed = 1;
-    options.dataDir = dataDir.string();
-    runtime_ = std::make_unique<engine::Runtime>(std::move(options));
-    if (soundHistory) runtime_->audio().setHistoryLimit(soundHistory);
-    game::bootGame(*runtime_);
+  /// On `dataDir` ("" for a scratch folder), every level unlocked. The soak steps the runtime itself, without
+  /// the session's watch.
+  Soak(const std::string& dataDir, std::size_t soundHistory)
+      : session_(optionsOn(dataDir), replay::allUnlockedSettings()) {
+    if (soundHistory) rt().audio().setHistoryLimit(soundHistory);
   }
 
-  engine::Runtime& rt() { return *runtime_; }
-  std::int64_t frames() const { return runtime_->frame(); }
+  engine::Runtime& rt() { return session_.rt(); }
+  std::int64_t frames() { return rt().frame(); }
 
   /// Steps until `done` holds; false after `limit` frames.
   bool stepUntil(const std::function<bool()>& done, int limit) {
-    for (int i = 0; i < limit; ++i) {
-      if (done()) return true;
-      runtime_->step();
-    }
-    return done();
+    return replay::stepUntil(rt(), done, limit);
   }
   /// Steps until `scene` is shown and no move is under way; false after a minute of game time (the countdown
   /// alone runs for forty seconds).
@@ -189,8 +171,8 @@ class Soak {
     return stepUntil([&] { return rt().scenes().currentSceneName() == scene && !rt().scenes().isMoving(); },
                      60 * fps());
   }
-  int fps() const { return runtime_->metrics().fps; }
-  int framesFor(int ms) const { return ms * fps() / 1000 + 1; }
+  int fps() { return rt().metrics().fps; }
+  int framesFor(int ms) { return ms * fps() / 1000 + 1; }
 
   void tap(float x, float y) {
     rt().queueTouch(1, x, y, engine::TouchPhase::Began);
@@ -230,18 +212,14 @@ class Soak {
   /// with `why` when the level does not start.
   bool enter(int n, int entry, const LevelInputs* replay, std::string* why) {
     playsAtEntry_ = rt().audio().playCount();
-    const engine::ContentMetrics& m = rt().metrics();
-    const int c = (n - 1) % 5, r = (n - 1) / 5;
-    tap(m.cx - 120 + 60.0f * c, m.cy - 52.5f + 55.0f * r);
+    const auto [bx, by] = replay::levelButton(rt().metrics(), n);
+    tap(bx, by);
     if (replay) {
       // The replay's tap ended at its frame 0; each of its events is delivered at the start of its frame.
       const std::int64_t start = frames();
       for (const engine::ScriptEvent& e : replay->events) {
         while (frames() + 1 < start + e.frame) rt().step();
-        if (e.isKey)
-          rt().queueKey(e.key.keyName, e.key.phase);
-        else
-          rt().queueTouch(e.id, e.x, e.y, e.phase);
+        replay::queueEvent(rt(), e);
       }
       return true;
     }
@@ -402,7 +380,13 @@ class Soak {
     return l->ended && wonSinceEntry();
   }
 
-  std::unique_ptr<engine::Runtime> runtime_;
+  static engine::RuntimeOptions optionsOn(const std::string& dataDir) {
+    engine::RuntimeOptions options;
+    options.dataDir = dataDir;
+    return options;
+  }
+
+  replay::Session session_;
   std::size_t playsAtEntry_ = 0;  // numbered as Audio::playCount counts
   std::size_t mostPlays_ = 0;
 };
@@ -413,7 +397,7 @@ struct Args {
   double maxGrowthMb = 2;
   std::size_t soundHistory = 0;  // 0: the engine's own limit
   std::string dataDir;
-  std::filesystem::path replayDir = std::filesystem::path(TUMBRA_ASSET_DIR).parent_path() / "replays";
+  std::filesystem::path replayDir = support::replaysDir();
 };
 
 /// A whole number from `min` to `max`, all of `text`.
@@ -474,19 +458,6 @@ int main(int argc, char** argv) {
                  wrong.c_str());
     return 2;
   }
-  std::filesystem::path dataDir = args.dataDir;
-  bool scratch = false;
-  if (dataDir.empty()) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tumbra-soak-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) {
-      std::perror("soak: cannot make a scratch folder");
-      return 1;
-    }
-    dataDir = pattern;
-    scratch = true;
-  }
-  std::filesystem::create_directories(dataDir);
-
   // The game's console lines go nowhere: ten thousand levels say a lot. The report goes to the real output.
   std::fflush(stdout);
   const int console = dup(STDOUT_FILENO);
@@ -507,7 +478,14 @@ int main(int argc, char** argv) {
   double historyMb = 0;
   const int countsFrom = std::min(game::kLevelCount, args.warmUp);
   {
-    Soak soak(dataDir, args.soundHistory);
+    std::optional<Soak> made;
+    try {
+      made.emplace(args.dataDir, args.soundHistory);
+    } catch (const engine::FatalError& e) {
+      std::fprintf(stderr, "soak: %s\n", e.what());
+      return 1;
+    }
+    Soak& soak = *made;
     std::vector<std::optional<LevelInputs>> replays(game::kLevelCount + 1);
     for (int n = 1; n <= game::kLevelCount; ++n) replays[n] = levelInputs(args.replayDir, n);
     std::string why;
@@ -561,7 +539,6 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
   dup2(console, STDOUT_FILENO);
   ::close(console);
-  if (scratch) std::filesystem::remove_all(dataDir);
 
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   const double growth = rssPeak - rssAtWarmUp;

@@ -39,6 +39,7 @@
 #include <vector>
 
 #include "common/config.h"
+#include "level/tags.h"
 #include "replay_harness.h"
 
 namespace solver {
@@ -882,7 +883,7 @@ int solveWholeGame(const Settings& cfg, const replay::DeviceProfile& profile) {
       }
       if (n == game::kLevelCount) break;
       s.steps(replay::kLookFrames * fps / 60);
-      auto [x, y] = replay::nextButton(s.rt().metrics());
+      auto [x, y] = replay::buttonOnScreen(s.rt(), "nextLevelButton");
       replay::tap(s, script, x, y);
       if (!replay::stepUntil(
               s, [&] { return s.levelLive(); }, 10 * fps)) {
