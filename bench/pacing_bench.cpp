@@ -17,6 +17,7 @@
 #include "bench_support.h"
 #include "engine/runtime.h"
 #include "shell/main.h"
+#include "testing.h"
 
 namespace {
 
@@ -44,7 +45,8 @@ void BM_WindowedPacing(benchmark::State& state) {
       options.frames = kFrames;
       engine::Runtime runtime(options);
       game::bootGame(runtime);
-      runtime.onPresent = [&](std::chrono::steady_clock::time_point t) { shown.push_back(t); };
+      engine::testing::onPresent(runtime,
+                                 [&](std::chrono::steady_clock::time_point t) { shown.push_back(t); });
 
       runtime.run();
     }

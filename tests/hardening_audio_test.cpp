@@ -17,6 +17,7 @@
 #include "level/level_scene.h"
 #include "replay_harness.h"
 #include "shell/main.h"
+#include "testing.h"
 
 namespace {
 
@@ -71,9 +72,9 @@ class HardeningNoAudio : public ::testing::Test {
     return false;
   }
   int plays(const std::string& path) {
-    const auto& h = rt().audio().history();
+    const auto& h = engine::testing::record(rt().audio()).history();
     return static_cast<int>(
-        std::count_if(h.begin(), h.end(), [&](const engine::Audio::Played& p) { return p.path == path; }));
+        std::count_if(h.begin(), h.end(), [&](const engine::testing::Played& p) { return p.path == path; }));
   }
 
   /// Places the runner on the object and lets their contact begin.

@@ -18,6 +18,7 @@
 #include "engine/runtime.h"
 #include "shell/backkey.h"
 #include "shell/main.h"
+#include "testing.h"
 
 namespace shelltest {
 
@@ -111,7 +112,7 @@ class ShellTest : public ::testing::Test {
   /// How often `path` has been played since the boot.
   int played(const std::string& path) const {
     int n = 0;
-    for (const auto& p : runtime_->audio().history()) n += p.path == path ? 1 : 0;
+    for (const auto& p : engine::testing::record(runtime_->audio()).history()) n += p.path == path ? 1 : 0;
     return n;
   }
 

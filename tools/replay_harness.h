@@ -28,6 +28,7 @@
 #include "level/level_scene.h"
 #include "level/tags.h"
 #include "shell/main.h"
+#include "testing.h"
 
 namespace replay {
 
@@ -194,8 +195,9 @@ class LevelWatch {
     if (state && state.get() != seen_) begin(state);
     // By play number: the history lets its older half go when full.
     std::vector<std::string> sounds;
-    for (const auto& p : runtime.audio().playsSince(soundsSeen_)) sounds.push_back(p.path);
-    soundsSeen_ = runtime.audio().playCount();
+    for (const auto& p : engine::testing::record(runtime.audio()).playsSince(soundsSeen_))
+      sounds.push_back(p.path);
+    soundsSeen_ = engine::testing::record(runtime.audio()).playCount();
     auto level = current_.lock();
     if (!level || reports_.empty()) return;
     LevelReport& r = reports_.back();

@@ -38,6 +38,7 @@
 #include "level/level_scene.h"
 #include "level/tags.h"
 #include "shell/main.h"
+#include "testing.h"
 
 namespace {
 
@@ -168,7 +169,7 @@ class Soak {
     options.seed = 1;
     options.dataDir = dataDir.string();
     runtime_ = std::make_unique<engine::Runtime>(std::move(options));
-    if (soundHistory) runtime_->audio().setHistoryLimit(soundHistory);
+    if (soundHistory) engine::testing::record(runtime_->audio()).setHistoryLimit(soundHistory);
     game::bootGame(*runtime_);
   }
 
@@ -229,7 +230,7 @@ class Soak {
   /// Taps level `n`'s button and plays a little, or plays the level's replay when `replay` is given; false
   /// with `why` when the level does not start.
   bool enter(int n, int entry, const LevelInputs* replay, std::string* why) {
-    playsAtEntry_ = rt().audio().playCount();
+    playsAtEntry_ = engine::testing::record(rt().audio()).playCount();
     const engine::ContentMetrics& m = rt().metrics();
     const int c = (n - 1) % 5, r = (n - 1) / 5;
     tap(m.cx - 120 + 60.0f * c, m.cy - 52.5f + 55.0f * r);
@@ -318,9 +319,9 @@ class Soak {
              to + " (" + rt().scenes().currentSceneName() + " instead)";
       return false;
     }
-    const std::size_t plays = rt().audio().playCount() - playsAtEntry_;
+    const std::size_t plays = engine::testing::record(rt().audio()).playCount() - playsAtEntry_;
     mostPlays_ = std::max(mostPlays_, plays);
-    if (rt().audio().lostPlaysSince(playsAtEntry_)) {
+    if (engine::testing::record(rt().audio()).lostPlaysSince(playsAtEntry_)) {
       *why = "the audio history let go of sounds of this entry (" + std::to_string(plays) +
              " played): it is too small to tell a win";
       return false;
@@ -382,9 +383,9 @@ class Soak {
   /// Eats every sweet, then takes the lit exit.
   /// Whether the win sound has started since the level was entered.
   bool wonSinceEntry() {
-    const auto sounds = rt().audio().playsSince(playsAtEntry_);
+    const auto sounds = engine::testing::record(rt().audio()).playsSince(playsAtEntry_);
     return std::any_of(sounds.begin(), sounds.end(),
-                       [](const engine::Audio::Played& p) { return p.path == "audio/winSound.mp3"; });
+                       [](const engine::testing::Played& p) { return p.path == "audio/winSound.mp3"; });
   }
 
   bool win(const std::shared_ptr<game::LevelSceneState>& l) {
@@ -551,10 +552,11 @@ int main(int argc, char** argv) {
     if (failures == 0 && !soak.toLevelSelect(&ignored)) ++failures;
     rssPeak = std::max(rssPeak, residentMb());
     frames = soak.frames();
-    sounds = soak.rt().audio().playCount();
-    soundsHeld = soak.rt().audio().history().size();
+    sounds = engine::testing::record(soak.rt().audio()).playCount();
+    soundsHeld = engine::testing::record(soak.rt().audio()).history().size();
     mostPlays = soak.mostPlays();
-    historyMb = static_cast<double>(soak.rt().audio().history().capacity() * sizeof(engine::Audio::Played)) /
+    historyMb = static_cast<double>(engine::testing::record(soak.rt().audio()).history().capacity() *
+                                    sizeof(engine::testing::Played)) /
                 (1024.0 * 1024.0);
   }
   std::cout.flush();

@@ -17,6 +17,7 @@
 #include "console_line.h"
 #include "engine/runtime.h"  // FatalError
 #include "files.h"
+#include "testing.h"
 
 namespace engine::detail {
 
@@ -92,7 +93,7 @@ struct ChunkDeleter {
 using ChunkPtr = std::unique_ptr<Mix_Chunk, ChunkDeleter>;
 
 /// What both backends share: the asset folder, the sound cache, the play history and channel bookkeeping.
-class AudioBase : public Audio {
+class AudioBase : public Audio, public testing::SoundRecord {
  public:
   explicit AudioBase(AudioHost host) : host_(std::move(host)) { volumes_.fill(1.0f); }
 
@@ -100,7 +101,7 @@ class AudioBase : public Audio {
   float volume(int channel) const override {
     return validChannel(channel) ? volumes_[channel - 1] : volumes_[0];
   }
-  const std::vector<Played>& history() const override { return history_; }
+  const std::vector<testing::Played>& history() const override { return history_; }
   std::size_t playCount() const override { return plays_; }
   void setHistoryLimit(std::size_t limit) override {
     historyLimit_ = std::max<std::size_t>(limit, 2);
@@ -157,7 +158,7 @@ class AudioBase : public Audio {
     // Only the recent plays: a long run must not grow without bound.
     if (history_.size() >= historyLimit_)
       history_.erase(history_.begin(), history_.begin() + static_cast<std::ptrdiff_t>(historyLimit_ / 2));
-    history_.push_back(Played{path, channel, now(), options.loops, options.fadeInMs});
+    history_.push_back(testing::Played{path, channel, now(), options.loops, options.fadeInMs});
     ++plays_;
   }
 
@@ -168,7 +169,7 @@ class AudioBase : public Audio {
   AudioHost host_;
   int reserved_ = 0;
   std::array<float, kChannels> volumes_;
-  std::vector<Played> history_;
+  std::vector<testing::Played> history_;
   std::size_t historyLimit_ = 2048;
   std::size_t plays_ = 0;
   std::string stream_;     // the stream's path
