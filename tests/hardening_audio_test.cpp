@@ -36,8 +36,7 @@ class HardeningNoAudio : public ::testing::Test {
   }
   void TearDown() override {
     runtime_.reset();
-    game::soundOn = true;
-    game::musicOn = true;
+    game::resetGameState();
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     std::error_code ec;
     fs::remove_all(dir_, ec);

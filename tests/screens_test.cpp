@@ -55,8 +55,6 @@ class Screens : public shelltest::ShellTest {
   }
   void TearDown() override {
     unsetenv("TUMBRA_STORE_URL");
-    game::soundOn = true;
-    game::musicOn = true;
     ShellTest::TearDown();
   }
 

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "common/config_file.h"
+#include "common/mydata.h"
 #include "common/sounds.h"
 #include "engine/display.h"
 #include "engine/runtime.h"
@@ -32,8 +33,7 @@ class ShellTest : public ::testing::Test {
   }
   void TearDown() override {
     runtime_.reset();
-    game::soundOn = true;
-    game::musicOn = true;
+    game::resetGameState();
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
   }
