@@ -137,7 +137,7 @@ class LevelRules : public shelltest::ShellTest {
   /// The first item of a kind ("icecream", "cake", "juice").
   static engine::ObjectPtr item(const LevelSceneState& l, const std::string& kind) {
     for (const auto& i : l.items->children())
-      if (game::tags(*i).kind == kind) return i;
+      if (game::tags(*i).kindName() == kind) return i;
     return nullptr;
   }
   /// Puts the player's feet just under the item's middle, so that its box overlaps the item.
@@ -924,7 +924,7 @@ TEST_F(LevelRules, AnyTouchOfAnEnemyEndsTheLevel) {
     engine::ObjectPtr enemy;
     const engine::GroupPtr& group = std::string(c.enemy) == "snake" ? l->snakes : l->monsters;
     for (const auto& m : group->children())
-      if (game::tags(*m).kind == c.enemy && m->x < game::cw()) {
+      if (game::tags(*m).kindName() == c.enemy && m->x < game::cw()) {
         enemy = m;
         break;
       }

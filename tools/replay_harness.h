@@ -286,10 +286,10 @@ class LevelWatch {
     if (state->player)
       state->player->collision.add("replay.watch", [enemy = enemy_](const engine::CollisionEvent& e) {
         const game::ObjectTags* t = e.other ? game::tagsOf(e.other.get()) : nullptr;
-        if (t && e.phase == engine::ContactPhase::Began && t->type == "enemy") {
+        if (t && e.phase == engine::ContactPhase::Began && t->isEnemy()) {
           enemy->x = e.other->x;
           enemy->y = e.other->y;
-          enemy->kind = t->kind;
+          enemy->kind = t->kindName();
         }
         return false;
       });
@@ -300,7 +300,8 @@ class LevelWatch {
     for (const engine::ObjectPtr& o : group.children()) {
       if (const auto* inner = dynamic_cast<const engine::Group*>(o.get())) gatherSupports(*inner);
       const game::ObjectTags* t = game::tagsOf(o.get());
-      if (t && (t->isGround || t->type == "block" || t->type == "wall")) supports_.push_back(o);
+      if (t && (t->isGround || t->is(game::LevelObjectKind::block) || t->is(game::LevelObjectKind::wall)))
+        supports_.push_back(o);
     }
   }
 

@@ -336,7 +336,7 @@ class Soak {
   /// Every enemy of the level as built: monsters, snakes, spikes.
   static void enemiesIn(const engine::DisplayObject& o, std::vector<const engine::DisplayObject*>& out) {
     const game::ObjectTags* t = game::tagsOf(&o);
-    if (t && t->type == "enemy") out.push_back(&o);
+    if (t && t->isEnemy()) out.push_back(&o);
     if (o.type() == engine::DisplayObject::Type::Group)
       for (const auto& child : static_cast<const engine::Group&>(o).children()) enemiesIn(*child, out);
   }
