@@ -18,6 +18,7 @@
 #include "engine/runtime.h"
 #include "shell/main.h"
 #include "support_files.h"
+#include "testing.h"
 
 namespace {
 
@@ -45,7 +46,8 @@ void BM_WindowedPacing(benchmark::State& state) {
       options.frames = kFrames;
       engine::Runtime runtime(options);
       game::bootGame(runtime);
-      runtime.onPresent = [&](std::chrono::steady_clock::time_point t) { shown.push_back(t); };
+      engine::testing::onPresent(runtime,
+                                 [&](std::chrono::steady_clock::time_point t) { shown.push_back(t); });
 
       runtime.run();
     }

@@ -11,6 +11,7 @@
 #include "common/sounds.h"
 #include "level/tags.h"
 #include "shell/main.h"
+#include "testing.h"
 
 namespace replay {
 
@@ -135,8 +136,9 @@ void LevelWatch::afterFrame(engine::Runtime& runtime) {
   if (state && state.get() != seen_) begin(state);
   // By play number: the history lets its older half go when full.
   std::vector<std::string> sounds;
-  for (const auto& p : runtime.audio().playsSince(soundsSeen_)) sounds.push_back(p.path);
-  soundsSeen_ = runtime.audio().playCount();
+  for (const auto& p : engine::testing::record(runtime.audio()).playsSince(soundsSeen_))
+    sounds.push_back(p.path);
+  soundsSeen_ = engine::testing::record(runtime.audio()).playCount();
   auto level = current_.lock();
   if (!level || reports_.empty()) return;
   LevelReport& r = reports_.back();
@@ -207,10 +209,10 @@ void LevelWatch::begin(const std::shared_ptr<game::LevelSceneState>& state) {
   if (state->player)
     state->player->collision.add("replay.watch", [enemy = enemy_](const engine::CollisionEvent& e) {
       const game::ObjectTags* t = e.other ? game::tagsOf(e.other.get()) : nullptr;
-      if (t && e.phase == engine::ContactPhase::Began && t->type == "enemy") {
+      if (t && e.phase == engine::ContactPhase::Began && t->isEnemy()) {
         enemy->x = e.other->x;
         enemy->y = e.other->y;
-        enemy->kind = t->kind;
+        enemy->kind = t->kindName();
       }
       return false;
     });
@@ -220,7 +222,8 @@ void LevelWatch::gatherSupports(const engine::Group& group) {
   for (const engine::ObjectPtr& o : group.children()) {
     if (const auto* inner = dynamic_cast<const engine::Group*>(o.get())) gatherSupports(*inner);
     const game::ObjectTags* t = game::tagsOf(o.get());
-    if (t && (t->isGround || t->type == "block" || t->type == "wall")) supports_.push_back(o);
+    if (t && (t->isGround || t->is(game::LevelObjectKind::block) || t->is(game::LevelObjectKind::wall)))
+      supports_.push_back(o);
   }
 }
 

@@ -29,6 +29,7 @@
 #include "engine/runtime.h"
 #include "replay_harness.h"
 #include "support_files.h"
+#include "testing.h"
 
 namespace {
 
@@ -311,7 +312,7 @@ TEST_F(AudioMixTest, EveryReplaysSoundsMixCleanlyAndWereAllDecodedAtStartUp) {
     const replay::ReplayFile file = replay::readReplay(path.string());
     testing::internal::CaptureStdout();
     std::unique_ptr<replay::Session> s = replay::Session::forReplay(file);
-    s->rt().audio().setHistoryLimit(1 << 20);
+    engine::testing::record(s->rt().audio()).setHistoryLimit(1 << 20);
     const bool whole = path.filename() == "whole_game.txt";
     const auto events = engine::parseInputScript(file.script);
     const std::int64_t limit = (events.empty() ? 0 : events.back().frame) + 20LL * s->rt().metrics().fps;
@@ -320,13 +321,14 @@ TEST_F(AudioMixTest, EveryReplaysSoundsMixCleanlyAndWereAllDecodedAtStartUp) {
         [whole](const std::string& scene) { return whole ? scene == "TheEnd" : replay::resultScreen(scene); },
         limit);
     testing::internal::GetCapturedStdout();
-    const engine::Audio& audio = s->rt().audio();
+    const engine::testing::SoundRecord& audio = engine::testing::record(s->rt().audio());
     ASSERT_FALSE(audio.lostPlaysSince(0));
 
     std::vector<Voice> voices;
     std::size_t lastEnd = 0;
-    for (const engine::Audio::Played& p : audio.history()) {
-      const std::size_t start = (std::size_t(std::llround(p.atMs * kRate / 1000.0)) / kBuffer + 1) * kBuffer;
+    for (const engine::testing::Played& p : audio.history()) {
+      const std::size_t start =
+          (std::size_t(std::llround(p.atMs * kRate / 1000.0)) / kBuffer + 1) * kBuffer;
       if (p.path == game::music1) {
         voices.push_back(Voice{start, music(), true});
         continue;

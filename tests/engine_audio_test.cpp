@@ -17,6 +17,7 @@
 #include "audio/audio_host.h"
 #include "engine/runtime.h"
 #include "support_files.h"
+#include "testing.h"
 
 namespace {
 
@@ -170,18 +171,18 @@ TEST_F(EngineAudioTest, SilentCompletionsArriveOnceAtTheDecodedLength) {
       ASSERT_EQ(done[i].size(), 1u) << "play " << i;
       EXPECT_DOUBLE_EQ(done[i][0], c.doneAtMs[i]) << "play " << i;
     }
-    EXPECT_EQ(audio.history().size(), c.plays.size());
+    EXPECT_EQ(engine::testing::record(audio).history().size(), c.plays.size());
   }
 }
 
 // The history lets its older half go when full; plays are still counted and found by number.
 TEST_F(EngineAudioTest, PlaysAreFoundByNumberAfterTheHistoryLetsGoOfOlderOnes) {
   engine::Audio& audio = make(true);
-  audio.setHistoryLimit(4);
+  engine::testing::record(audio).setHistoryLimit(4);
   const char* paths[] = {"audio/half.wav", "audio/quarter.wav", "audio/mono.wav"};
   for (int i = 0; i < 11; ++i) audio.play(paths[i % 3]);
-  EXPECT_EQ(audio.playCount(), 11u);
-  ASSERT_EQ(audio.history().size(), 3u) << "halved at 4, twice";  // plays 8, 9, 10
+  EXPECT_EQ(engine::testing::record(audio).playCount(), 11u);
+  ASSERT_EQ(engine::testing::record(audio).history().size(), 3u) << "halved at 4, twice";  // plays 8, 9, 10
   struct Case {
     std::size_t from;
     std::vector<std::size_t> plays;  // numbers of the plays given
@@ -191,10 +192,10 @@ TEST_F(EngineAudioTest, PlaysAreFoundByNumberAfterTheHistoryLetsGoOfOlderOnes) {
                         Case{7, {8, 9, 10}, true}, Case{0, {8, 9, 10}, true}}) {
     SCOPED_TRACE("from play " + std::to_string(c.from));
     std::vector<std::string> got, want;
-    for (const auto& p : audio.playsSince(c.from)) got.push_back(p.path);
+    for (const auto& p : engine::testing::record(audio).playsSince(c.from)) got.push_back(p.path);
     for (std::size_t n : c.plays) want.push_back(paths[n % 3]);
     EXPECT_EQ(got, want);
-    EXPECT_EQ(audio.lostPlaysSince(c.from), c.lost);
+    EXPECT_EQ(engine::testing::record(audio).lostPlaysSince(c.from), c.lost);
   }
 }
 
@@ -352,7 +353,7 @@ TEST_F(EngineAudioTest, TheRuntimesCompletionArrivesWhenItsClockReachesTheLength
   EXPECT_TRUE(doneAt.empty());
   rt.steps(30);
   EXPECT_EQ(doneAt, std::vector<double>{500});
-  EXPECT_EQ(rt.audio().history().back().path, "audio/half.wav");
+  EXPECT_EQ(engine::testing::record(rt.audio()).history().back().path, "audio/half.wav");
 }
 
 }  // namespace

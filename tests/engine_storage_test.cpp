@@ -9,6 +9,7 @@
 
 #include "engine/storage.h"
 #include "support_files.h"
+#include "testing.h"
 
 namespace {
 
@@ -112,14 +113,14 @@ TEST_F(EngineStorageTest, AWriteStoppedAtAnyStepLeavesTheOldFileWhole) {
     SCOPED_TRACE(steps[step]);
     engine::Storage storage(dir_ / ("case" + std::to_string(step)));
     ASSERT_TRUE(storage.writeFile("settings.json", oldContent));
-    storage.failAfterStep = step;
+    engine::testing::stopWritesAfterStep(step);
     std::string error;
     EXPECT_FALSE(storage.writeFile("settings.json", newContent, &error));
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(slurp(storage.pathOf("settings.json")), step < 5 ? oldContent : newContent);
     EXPECT_EQ(tempsIn(storage.documentsDir()), step >= 1 && step < 5 ? 1 : 0)
         << "a dying process leaves its temporary file";
-    storage.failAfterStep = -1;
+    engine::testing::stopWritesAfterStep(-1);
     ASSERT_TRUE(storage.writeFile("settings.json", newContent, &error)) << error;
     EXPECT_EQ(slurp(storage.pathOf("settings.json")), newContent) << "the next write replaces the leftover";
   }

@@ -17,6 +17,7 @@
 #include "engine/ads.h"
 #include "support_files.h"
 #include "system_impl.h"
+#include "testing.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ TEST(EngineSystemTest, OnlyPlainWebAddressesOpen) {
     EXPECT_NE(testing::internal::GetCapturedStdout(), "") << "a console line either way";
     if (c.opens) opened.push_back(c.url);
   }
-  EXPECT_EQ(system->openedURLs(), opened);
+  EXPECT_EQ(engine::testing::record(*system).openedURLs(), opened);
 }
 
 TEST(EngineSystemTest, AnAddressReachesXdgOpenAsOneArgumentWithoutAShell) {
@@ -177,7 +178,7 @@ TEST(EngineSystemTest, VibrationAndExitAreRecorded) {
   system->vibrate();
   system->vibrate();
   EXPECT_NE(testing::internal::GetCapturedStdout().find("vibrate"), std::string::npos);
-  EXPECT_EQ(system->vibrations(), 2);
+  EXPECT_EQ(engine::testing::record(*system).vibrations(), 2);
   EXPECT_FALSE(system->exitRequested());
   system->requestExit();
   EXPECT_TRUE(system->exitRequested());

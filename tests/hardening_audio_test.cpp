@@ -19,6 +19,7 @@
 #include "replay_harness.h"
 #include "shell_fixture.h"
 #include "support_files.h"
+#include "testing.h"
 
 namespace {
 

@@ -24,6 +24,7 @@
 #include "engine/storage.h"
 #include "files.h"
 #include "support_files.h"
+#include "testing.h"
 
 namespace {
 
@@ -133,7 +134,7 @@ TEST_F(HardeningFiles, ASaveNeverWritesThroughALinkPlantedWhereItsTemporaryWould
   EXPECT_TRUE(fs::is_symlink(dir_ / "data" / ("settings.json.tmp-" + std::to_string(::getpid()))));
 
   // Stopped after the temporary is made: each under a new name of 16 random hexadecimal digits.
-  storage.failAfterStep = 1;
+  engine::testing::stopWritesAfterStep(1);
   std::set<std::string> temps;
   for (int i = 0; i < 3; ++i) EXPECT_FALSE(storage.writeFile("settings.json", "{}"));
   for (const auto& e : fs::directory_iterator(dir_ / "data")) {
@@ -143,6 +144,7 @@ TEST_F(HardeningFiles, ASaveNeverWritesThroughALinkPlantedWhereItsTemporaryWould
     temps.insert(name);
   }
   EXPECT_EQ(temps.size(), 3u);
+  engine::testing::stopWritesAfterStep(-1);
 }
 
 TEST_F(HardeningFiles, AWholeFileWriteNeverReplacesWhatIsNotARegularFile) {

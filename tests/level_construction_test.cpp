@@ -101,7 +101,7 @@ std::vector<engine::DisplayObject*> layoutObjects(const LevelSceneState& level) 
   std::vector<engine::DisplayObject*> out;
   std::function<void(const engine::Group&)> walk = [&](const engine::Group& g) {
     for (const engine::ObjectPtr& child : g.children()) {
-      if (!tagsOn(*child).kind.empty()) out.push_back(child.get());
+      if (tagsOn(*child).kind) out.push_back(child.get());
       if (child->type() == engine::DisplayObject::Type::Group)
         walk(static_cast<const engine::Group&>(*child));
     }
@@ -193,13 +193,13 @@ TEST(LevelConstruction, EveryLevelMakesTheObjectsOfItsTable) {
     int parked = 0;
     for (engine::DisplayObject* o : layoutObjects(s)) {
       const ObjectTags& t = tagsOn(*o);
-      ++kinds[t.kind];
+      ++kinds[t.kindName()];
       ++groups[t.group];
       // Each object sits in the group its tag names, parked or not, and has its kind's body.
       const engine::GroupPtr expected =
           t.group == "scene" ? s.sceneGroup : groupObject(s, groupNamed(t.group));
-      ASSERT_NE(expected, nullptr) << t.kind;
-      EXPECT_EQ(o->parent(), expected.get()) << t.kind;
+      ASSERT_NE(expected, nullptr) << t.kindName();
+      EXPECT_EQ(o->parent(), expected.get()) << t.kindName();
       parked += isParked(*o) ? 1 : 0;
     }
     for (std::size_t k = 0; k < 16; ++k) EXPECT_EQ(kinds[kKindNames[k]], c.kinds[k]) << kKindNames[k];
@@ -234,18 +234,20 @@ TEST(LevelConstruction, EveryObjectCarriesTheBodyAndTagsOfItsRole) {
     int sensorItems = 0, items = 0, sensorSpikes = 0, spikes = 0, mirroredMonsters = 0;
     for (engine::DisplayObject* o : layoutObjects(s)) {
       const ObjectTags& t = tagsOn(*o);
-      SCOPED_TRACE(t.kind + " at " + std::to_string(o->x) + ", " + std::to_string(o->y));
+      SCOPED_TRACE(t.kindName() + " at " + std::to_string(o->x) + ", " + std::to_string(o->y));
       const engine::Body* body = o->body();
-      K kind{};
-      for (std::size_t k = 0; k < 16; ++k)
-        if (t.kind == kKindNames[k]) kind = static_cast<K>(k);
+      const K kind = *t.kind;
       ASSERT_EQ(body != nullptr, hasBody(kind));
       const bool surface = kind == K::ground || kind == K::platform;
       const bool item = kind == K::icecream || kind == K::cake || kind == K::juice;
       const bool enemy = kind == K::monster || kind == K::snake || kind == K::spike;
       EXPECT_EQ(t.isGround, surface);
-      EXPECT_EQ(t.name, item ? "item" : "");
-      EXPECT_EQ(t.type, kind == K::block ? "block" : kind == K::wall ? "wall" : enemy ? "enemy" : "");
+      EXPECT_EQ(t.isItem(), item);
+      EXPECT_EQ(t.isEnemy(), enemy);
+      const nlohmann::json roles = t.dump()["tags"];
+      EXPECT_EQ(roles.value("name", ""), item ? "item" : "");
+      EXPECT_EQ(roles.value("type", ""),
+                kind == K::block ? "block" : kind == K::wall ? "wall" : enemy ? "enemy" : "");
       EXPECT_EQ(int(t.icecream) + int(t.isBig) + int(t.isSmall), item ? 1 : 0);
       if (!body) continue;
 
@@ -339,7 +341,7 @@ TEST(LevelConstruction, EveryObjectCarriesTheBodyAndTagsOfItsRole) {
 std::string label(const engine::DisplayObject& o) {
   const ObjectTags& t = tagsOn(o);
   if (!t.field.empty()) return t.field;
-  return t.kind + " " + imagePath(o) + " @" + std::to_string(static_cast<int>(std::lround(o.x)));
+  return t.kindName() + " " + imagePath(o) + " @" + std::to_string(static_cast<int>(std::lround(o.x)));
 }
 
 std::string label(const LayoutEntry& e) {
@@ -401,7 +403,7 @@ TEST(LevelConstruction, GroupsAndSceneEntriesAreDrawnInRowOrder) {
     }
     // Spikes come first in monsters, the monsters after them.
     if (s.monsters && n >= 12) {
-      EXPECT_EQ(tagsOn(*s.monsters->child(0)).kind, "spike");
+      EXPECT_EQ(tagsOn(*s.monsters->child(0)).kind, K::spike);
     }
   }
 }
@@ -655,7 +657,7 @@ TEST(LevelConstruction, EdgeCasesOfTheLayouts) {
     ASSERT_EQ(built.level().blocks->numChildren(), 1u);
     const engine::DisplayObject& brick = *built.level().blocks->child(0);
     EXPECT_FLOAT_EQ(brick.x, 1300);
-    EXPECT_EQ(tagsOn(brick).type, "block");
+    EXPECT_EQ(tagsOn(brick).kind, K::block);
     ASSERT_NE(brick.body(), nullptr);
     EXPECT_EQ(brick.body()->type(), engine::BodyType::Static);
   }
@@ -785,21 +787,19 @@ TEST(LevelConstruction, TheStateDumpNamesEveryLevelObject) {
 
 TEST(LevelConstruction, ObjectTagsDumpOnlyWhatTheObjectCarries) {
   ObjectTags item;
-  item.kind = "icecream";
+  item.kind = K::icecream;
   item.group = "items";
-  item.name = "item";
   item.icecream = true;
   item.itemPos = 150;
   EXPECT_EQ(item.dump(), nlohmann::json::parse(R"({"field":"","kind":"icecream","group":"items",
       "tags":{"name":"item","icecream":true,"itemPos":150.0}})"));
   ObjectTags snake;
-  snake.kind = "snake";
+  snake.kind = K::snake;
   snake.group = "snakes";
-  snake.type = "enemy";
   snake.xPos = 0;  // a beat from x 0 is still a beat
   EXPECT_EQ(snake.dump()["tags"], nlohmann::json::parse(R"({"type":"enemy","xPos":0.0,"goingRight":false})"));
   ObjectTags ground;
-  ground.kind = "ground";
+  ground.kind = K::ground;
   ground.isGround = true;
   EXPECT_EQ(ground.dump()["tags"], nlohmann::json::parse(R"({"isGround":true})"));
 }

@@ -23,6 +23,7 @@
 #include "shell/backkey.h"
 #include "shell/main.h"
 #include "shell_fixture.h"
+#include "testing.h"
 
 namespace {
 
@@ -1006,8 +1007,8 @@ TEST_F(LevelPlay, TheMusicStartsAtTheVolumeTheMusicSwitchGives) {
     enter(1);
     EXPECT_TRUE(rt().audio().isPlaying(game::kMusicChannel));
     EXPECT_FLOAT_EQ(rt().audio().volume(game::kMusicChannel), on ? 1 : 0);
-    const auto& history = rt().audio().history();
-    EXPECT_TRUE(std::any_of(history.begin(), history.end(), [](const engine::Audio::Played& p) {
+    const auto& history = engine::testing::record(rt().audio()).history();
+    EXPECT_TRUE(std::any_of(history.begin(), history.end(), [](const engine::testing::Played& p) {
       return p.path == game::music1 && p.channel == game::kMusicChannel && p.loops == -1 &&
              p.fadeInMs == 1500;
     }));

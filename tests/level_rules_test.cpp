@@ -23,6 +23,7 @@
 #include "level/tags.h"
 #include "shell/main.h"
 #include "shell_fixture.h"
+#include "testing.h"
 
 namespace {
 
@@ -101,9 +102,9 @@ class LevelRules : public shelltest::ShellTest {
 
   void key(const std::string& name, const std::string& phase) { rt().queueKey(name, phase); }
   std::ptrdiff_t playedAt(const std::string& path) {
-    const auto& h = rt().audio().history();
+    const auto& h = engine::testing::record(rt().audio()).history();
     auto it =
-        std::find_if(h.begin(), h.end(), [&](const engine::Audio::Played& p) { return p.path == path; });
+        std::find_if(h.begin(), h.end(), [&](const engine::testing::Played& p) { return p.path == path; });
     return it == h.end() ? -1 : it - h.begin();
   }
 
@@ -136,7 +137,7 @@ class LevelRules : public shelltest::ShellTest {
   /// The first item of a kind ("icecream", "cake", "juice").
   static engine::ObjectPtr item(const LevelSceneState& l, const std::string& kind) {
     for (const auto& i : l.items->children())
-      if (game::tags(*i).kind == kind) return i;
+      if (game::tags(*i).kindName() == kind) return i;
     return nullptr;
   }
   /// Puts the player's feet just under the item's middle, so that its box overlaps the item.
@@ -181,7 +182,7 @@ TEST_F(LevelRules, ALandingFromAJumpSoundsAndShakesBySize) {
     makeSize(*l, c.size);
     game::soundOn = c.sound;
     ASSERT_EQ(grounded(*l), 1);
-    const int lands = played(kLand), vibrations = rt().system().vibrations();
+    const int lands = played(kLand), vibrations = engine::testing::record(rt().system()).vibrations();
     key("up", "down");
     rt().steps(15);
     EXPECT_EQ(grounded(*l), 0) << "the count falls as the ground's contact ends";
@@ -190,7 +191,7 @@ TEST_F(LevelRules, ALandingFromAJumpSoundsAndShakesBySize) {
     EXPECT_EQ(grounded(*l), 1);
     EXPECT_EQ(played(kLand) - lands, c.hears ? 1 : 0);
     rt().steps(framesFor(300));
-    EXPECT_EQ(rt().system().vibrations() - vibrations, c.shakes ? 5 : 0);
+    EXPECT_EQ(engine::testing::record(rt().system()).vibrations() - vibrations, c.shakes ? 5 : 0);
     EXPECT_FLOAT_EQ(l->sceneGroup->x, 0);
     EXPECT_FLOAT_EQ(l->sceneGroup->y, 0);
     key("up", "up");
@@ -208,14 +209,14 @@ TEST_F(LevelRules, ALandingPartlyOffScreenIsSilentAndStillCounts) {
     SCOPED_TRACE("x " + std::to_string(c.x));
     auto l = enter(1);
     makeSize(*l, "big");
-    const int lands = played(kLand), vibrations = rt().system().vibrations();
+    const int lands = played(kLand), vibrations = engine::testing::record(rt().system()).vibrations();
     place(*l, c.x, 240);
     for (int i = 0; i < 60 && !(grounded(*l) > 0 && l->player->y > 270); ++i) rt().step();
     EXPECT_EQ(grounded(*l), 1);
     EXPECT_FLOAT_EQ(l->player->x, c.x);
     EXPECT_EQ(played(kLand) - lands, c.hears ? 1 : 0);
     rt().steps(framesFor(300));
-    EXPECT_EQ(rt().system().vibrations() - vibrations, c.hears ? 5 : 0);
+    EXPECT_EQ(engine::testing::record(rt().system()).vibrations() - vibrations, c.hears ? 5 : 0);
   }
 }
 
@@ -371,7 +372,7 @@ TEST_F(LevelRules, ABigPlayerBreaksABrickFromAbove) {
   makeSize(*l, "big");
   const auto brick = l->blocks->child(1);  // x 359 to 395
   const std::size_t viewSize = l->sceneGroup->numChildren();
-  const int lands = played(kLand), vibrations = rt().system().vibrations();
+  const int lands = played(kLand), vibrations = engine::testing::record(rt().system()).vibrations();
   place(*l, 377, 150);
   int countAtBreak = -1;
   for (int i = 0; i < 30 && !brick->removed(); ++i) {
@@ -407,7 +408,7 @@ TEST_F(LevelRules, ABigPlayerBreaksABrickFromAbove) {
     EXPECT_EQ(game::tagsOf(piece.get()), nullptr);
   }
   rt().steps(framesFor(300));
-  EXPECT_EQ(rt().system().vibrations() - vibrations, 5) << "one shake, the break's";
+  EXPECT_EQ(engine::testing::record(rt().system()).vibrations() - vibrations, 5) << "one shake, the break's";
 }
 
 TEST_F(LevelRules, ABigPlayerBreaksFromBelowWithinTheHeadMargin) {
@@ -461,7 +462,7 @@ TEST_F(LevelRules, TwoBricksMetInOneStepBothBreak) {
   auto l = enter(15);
   makeSize(*l, "big");
   const std::size_t bricks = l->blocks->numChildren(), viewSize = l->sceneGroup->numChildren();
-  const int vibrations = rt().system().vibrations();
+  const int vibrations = engine::testing::record(rt().system()).vibrations();
   place(*l, 306, 110);
   bool pairSeen = false;
   for (int i = 0; i < 200 && l->blocks->numChildren() > bricks - 4; ++i) {
@@ -479,7 +480,7 @@ TEST_F(LevelRules, TwoBricksMetInOneStepBothBreak) {
   EXPECT_EQ(played(kBreak), 4);
   EXPECT_EQ(l->sceneGroup->numChildren(), viewSize + 20);
   rt().steps(framesFor(300));
-  EXPECT_EQ(rt().system().vibrations() - vibrations, 20);
+  EXPECT_EQ(engine::testing::record(rt().system()).vibrations() - vibrations, 20);
   EXPECT_FLOAT_EQ(l->sceneGroup->x, 0);
   EXPECT_FLOAT_EQ(l->sceneGroup->y, 0);
 }
@@ -552,7 +553,7 @@ TEST_F(LevelRules, LevelTwosHintFadesAtTheFirstBreakOnly) {
 
 TEST_F(LevelRules, ALoneShakeStaysWithinEightAndComesToRest) {
   auto l = enter(1);
-  const int vibrations = rt().system().vibrations();
+  const int vibrations = engine::testing::record(rt().system()).vibrations();
   game::shakeScreen(l->sceneGroup, l->shake);
   bool moved = false;
   for (int i = 0; i < framesFor(300); ++i) {
@@ -566,7 +567,7 @@ TEST_F(LevelRules, ALoneShakeStaysWithinEightAndComesToRest) {
   EXPECT_TRUE(moved);
   EXPECT_FLOAT_EQ(l->sceneGroup->x, 0);
   EXPECT_FLOAT_EQ(l->sceneGroup->y, 0);
-  EXPECT_EQ(rt().system().vibrations() - vibrations, 5);
+  EXPECT_EQ(engine::testing::record(rt().system()).vibrations() - vibrations, 5);
   EXPECT_FLOAT_EQ(l->player->x, 350) << "objects keep their places in the view";
 }
 
@@ -606,9 +607,9 @@ TEST_F(LevelRules, AShakeOrALaunchThatOutlivesItsLevelDoesNothing) {
   scenes().gotoScene("blank");
   rt().steps(2);
   ASSERT_TRUE(view.expired() || view.lock()->removed());
-  const int vibrations = rt().system().vibrations();
+  const int vibrations = engine::testing::record(rt().system()).vibrations();
   rt().steps(framesFor(300));
-  EXPECT_EQ(rt().system().vibrations(), vibrations);
+  EXPECT_EQ(engine::testing::record(rt().system()).vibrations(), vibrations);
 
   // A break whose level starts to leave in the same frame: the launch finds the world stopped.
   l = enter(3);
@@ -745,14 +746,14 @@ TEST_F(LevelRules, LevelThreesHintsReactToTheJuice) {
       ASSERT_TRUE(l->cakeCollected);
       rt().steps(framesFor(100));
     }
-    const auto before = rt().audio().history().size();
+    const auto before = engine::testing::record(rt().audio()).history().size();
     placeAt(*l, item(*l, "juice"));
     for (int i = 0; i < 5 && !l->playerSmall; ++i) rt().step();
     ASSERT_TRUE(l->playerSmall);
     EXPECT_EQ(l->smallArrow->isVisible, !c.cakeFirst);
     std::vector<std::string> sounds;
-    for (auto i = before; i < rt().audio().history().size(); ++i)
-      sounds.push_back(rt().audio().history()[i].path);
+    for (auto i = before; i < engine::testing::record(rt().audio()).history().size(); ++i)
+      sounds.push_back(engine::testing::record(rt().audio()).history()[i].path);
     const std::vector<std::string> expected =
         c.cakeFirst ? std::vector<std::string>{kEat} : std::vector<std::string>{kFail, kEat};
     EXPECT_EQ(sounds, expected);
@@ -923,7 +924,7 @@ TEST_F(LevelRules, AnyTouchOfAnEnemyEndsTheLevel) {
     engine::ObjectPtr enemy;
     const engine::GroupPtr& group = std::string(c.enemy) == "snake" ? l->snakes : l->monsters;
     for (const auto& m : group->children())
-      if (game::tags(*m).kind == c.enemy && m->x < game::cw()) {
+      if (game::tags(*m).kindName() == c.enemy && m->x < game::cw()) {
         enemy = m;
         break;
       }

@@ -14,6 +14,7 @@
 #include "common/config.h"
 #include "replay_harness.h"
 #include "support_files.h"
+#include "testing.h"
 
 namespace {
 
@@ -164,7 +165,7 @@ TEST(WholeGameReplay, PlaysEveryLevelFromAFirstStartToTheFinalScreen) {
   EXPECT_FALSE(file.settings) << path << ": starts with no settings file";
   std::unique_ptr<replay::Session> s = replay::Session::forReplay(file);
   // A small audio history, which lets its older half go many times: the watch follows the plays all the same.
-  s->rt().audio().setHistoryLimit(8);
+  engine::testing::record(s->rt().audio()).setHistoryLimit(8);
   const replay::RunResult r = replay::runReplay(
       *s, file, [](const std::string& scene) { return scene == "TheEnd" || scene == "gameover"; },
       limitFor(file, s->rt().metrics().fps));

@@ -26,6 +26,7 @@
 #include "scenes/menu.h"
 #include "scenes/nextlevel.h"
 #include "shell_fixture.h"
+#include "testing.h"
 
 namespace {
 
@@ -54,8 +55,6 @@ class Screens : public shelltest::ShellTest {
   }
   void TearDown() override {
     unsetenv("TUMBRA_STORE_URL");
-    game::soundOn = true;
-    game::musicOn = true;
     ShellTest::TearDown();
   }
 
@@ -263,9 +262,9 @@ TEST_F(Screens, EveryEntryToTheTitleScreenStartsTheSameDemonstrationMusicAndBann
 
 TEST_F(Screens, TheTitleScreenStartsTheMusicLoopingWithoutEndAfterItsFadeIn) {
   start();
-  const auto& history = rt().audio().history();
+  const auto& history = engine::testing::record(rt().audio()).history();
   const auto music = std::find_if(history.begin(), history.end(),
-                                  [](const engine::Audio::Played& p) { return p.path == game::music1; });
+                                  [](const engine::testing::Played& p) { return p.path == game::music1; });
   ASSERT_NE(music, history.end());
   EXPECT_EQ(music->channel, game::kMusicChannel);
   EXPECT_EQ(music->loops, -1);
@@ -469,7 +468,7 @@ TEST_F(Screens, TheBigPlayerLandingOnABrickBreaksItWithShakeAndDebris) {
     s->player->y = 150;
     s->player->rotation = 0;
     s->player->body()->setLinearVelocity(0, 0);
-    const int vibrations = rt().system().vibrations();
+    const int vibrations = engine::testing::record(rt().system()).vibrations();
     for (int i = 0; i < 20 && !brick->removed(); ++i) run(1);
     if (x <= 90) {
       EXPECT_FALSE(brick->removed());
@@ -490,7 +489,7 @@ TEST_F(Screens, TheBigPlayerLandingOnABrickBreaksItWithShakeAndDebris) {
     }
     EXPECT_EQ(pieces, 5);
     settle(300);
-    EXPECT_EQ(rt().system().vibrations(), vibrations + 5);
+    EXPECT_EQ(engine::testing::record(rt().system()).vibrations(), vibrations + 5);
     EXPECT_EQ(s->sceneGroup->x, 0);
     EXPECT_EQ(s->sceneGroup->y, 0);
   }
@@ -902,10 +901,10 @@ TEST_F(Screens, TheRatingImageOpensTheStorePageOnlyForAnHttpsAddress) {
     toLevel(1);
     fail(1);
     const int clicks0 = clicks();
-    const auto opened = rt().system().openedURLs().size();
+    const auto opened = engine::testing::record(rt().system()).openedURLs().size();
     out_.clear();
     tap(Pt{game::cx(), -220});
-    EXPECT_EQ(rt().system().openedURLs().size(), opened + (c.opens ? 1 : 0));
+    EXPECT_EQ(engine::testing::record(rt().system()).openedURLs().size(), opened + (c.opens ? 1 : 0));
     EXPECT_NE(out_.find(c.line), std::string::npos) << out_;
     EXPECT_EQ(current(), "gameover");
     EXPECT_FALSE(scenes().isMoving());

@@ -13,12 +13,14 @@
 #include <string>
 
 #include "common/config_file.h"
+#include "common/mydata.h"
 #include "common/sounds.h"
 #include "engine/display.h"
 #include "engine/runtime.h"
 #include "shell/backkey.h"
 #include "shell/main.h"
 #include "support_files.h"
+#include "testing.h"
 
 namespace shelltest {
 
@@ -27,8 +29,7 @@ class ShellTest : public ::testing::Test {
   void SetUp() override { unsetenv("TUMBRA_AD_APP_KEY"); }
   void TearDown() override {
     runtime_.reset();
-    game::soundOn = true;
-    game::musicOn = true;
+    game::resetGameState();
   }
 
   engine::RuntimeOptions options(const std::string& device = "", int width = 1136, int height = 640) const {
@@ -110,7 +111,7 @@ class ShellTest : public ::testing::Test {
   /// How often `path` has been played since the boot.
   int played(const std::string& path) const {
     int n = 0;
-    for (const auto& p : runtime_->audio().history()) n += p.path == path ? 1 : 0;
+    for (const auto& p : engine::testing::record(runtime_->audio()).history()) n += p.path == path ? 1 : 0;
     return n;
   }
 

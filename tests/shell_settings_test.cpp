@@ -5,6 +5,7 @@
 
 #include "common/mydata.h"
 #include "shell_fixture.h"
+#include "testing.h"
 
 namespace shelltest {
 namespace {
@@ -214,7 +215,7 @@ TEST_F(ShellTest, AFailedSaveIsReportedAndLeavesTheOldFileWhole) {
   // The write's steps: open, write, flush, close, rename.
   for (int step = 0; step < 5; ++step) {
     SCOPED_TRACE(::testing::Message() << "stopped after step " << step);
-    rt().storage().failAfterStep = step;
+    engine::testing::stopWritesAfterStep(step);
     captureConsole();
     const bool saved = game::saveSettings();
     const std::string console = capturedConsole();
@@ -222,7 +223,7 @@ TEST_F(ShellTest, AFailedSaveIsReportedAndLeavesTheOldFileWhole) {
     EXPECT_NE(console.find("settings.json\tnot saved"), std::string::npos) << console;
     EXPECT_EQ(readFile("settings.json"), kFirstStartFile);
   }
-  rt().storage().failAfterStep = -1;
+  engine::testing::stopWritesAfterStep(-1);
   EXPECT_TRUE(game::saveSettings());
   EXPECT_EQ(settingsFile()["currentLevel"], 8);
 }

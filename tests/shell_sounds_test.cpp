@@ -9,6 +9,7 @@
 #include "common/sounds.h"
 #include "shell_fixture.h"
 #include "support_files.h"
+#include "testing.h"
 
 namespace shelltest {
 namespace {
@@ -31,7 +32,7 @@ TEST_F(ShellTest, StartUpReservesTheMusicChannel) {
   boot();
   steps(1);
   for (int i = 0; i < 8; ++i) game::playSFX("audio/jump.mp3");
-  for (const auto& p : rt().audio().history()) {
+  for (const auto& p : engine::testing::record(rt().audio()).history()) {
     if (p.path != game::music1) {
       EXPECT_NE(p.channel, game::kMusicChannel) << p.path;
     }
@@ -41,16 +42,16 @@ TEST_F(ShellTest, StartUpReservesTheMusicChannel) {
 TEST_F(ShellTest, PlaySfxIsSilentWhileSoundIsOff) {
   boot();
   steps(1);
-  const std::size_t before = rt().audio().history().size();
+  const std::size_t before = engine::testing::record(rt().audio()).history().size();
   game::soundOn = false;
   game::playSFX("audio/eat.mp3");
   game::playSFX("audio/jump.mp3");
   steps(2);
-  EXPECT_EQ(rt().audio().history().size(), before);
+  EXPECT_EQ(engine::testing::record(rt().audio()).history().size(), before);
   game::soundOn = true;
   game::playSFX("audio/eat.mp3");
-  ASSERT_EQ(rt().audio().history().size(), before + 1);
-  EXPECT_EQ(rt().audio().history().back().path, "audio/eat.mp3");
+  ASSERT_EQ(engine::testing::record(rt().audio()).history().size(), before + 1);
+  EXPECT_EQ(engine::testing::record(rt().audio()).history().back().path, "audio/eat.mp3");
 }
 
 TEST_F(ShellTest, AnEndingSoundPlaysWhileSoundIsOffAndCompletesOnce) {
@@ -75,10 +76,10 @@ TEST_F(ShellTest, PlaygameMusicSetsTheVolumeFromMusicOnAndPlaysOnChannelOne) {
     game::playgameMusic(game::music1);
     EXPECT_EQ(rt().audio().volume(game::kMusicChannel), on ? 1.0f : 0.0f);
     EXPECT_TRUE(rt().audio().isPlaying(game::kMusicChannel));
-    ASSERT_FALSE(rt().audio().history().empty());
+    ASSERT_FALSE(engine::testing::record(rt().audio()).history().empty());
     steps(1);
   }
-  const auto& first = rt().audio().history();
+  const auto& first = engine::testing::record(rt().audio()).history();
   int musicPlays = 0;
   for (const auto& p : first) {
     if (p.path != game::music1) continue;

@@ -36,6 +36,7 @@
 #include "level/tags.h"
 #include "replay_harness.h"
 #include "support_files.h"
+#include "testing.h"
 
 namespace {
 
@@ -155,7 +156,7 @@ class Soak {
   /// the session's watch.
   Soak(const std::string& dataDir, std::size_t soundHistory)
       : session_(optionsOn(dataDir), replay::allUnlockedSettings()) {
-    if (soundHistory) rt().audio().setHistoryLimit(soundHistory);
+    if (soundHistory) engine::testing::record(rt().audio()).setHistoryLimit(soundHistory);
   }
 
   engine::Runtime& rt() { return session_.rt(); }
@@ -211,7 +212,7 @@ class Soak {
   /// Taps level `n`'s button and plays a little, or plays the level's replay when `replay` is given; false
   /// with `why` when the level does not start.
   bool enter(int n, int entry, const LevelInputs* replay, std::string* why) {
-    playsAtEntry_ = rt().audio().playCount();
+    playsAtEntry_ = engine::testing::record(rt().audio()).playCount();
     const auto [bx, by] = replay::levelButton(rt().metrics(), n);
     tap(bx, by);
     if (replay) {
@@ -296,9 +297,9 @@ class Soak {
              to + " (" + rt().scenes().currentSceneName() + " instead)";
       return false;
     }
-    const std::size_t plays = rt().audio().playCount() - playsAtEntry_;
+    const std::size_t plays = engine::testing::record(rt().audio()).playCount() - playsAtEntry_;
     mostPlays_ = std::max(mostPlays_, plays);
-    if (rt().audio().lostPlaysSince(playsAtEntry_)) {
+    if (engine::testing::record(rt().audio()).lostPlaysSince(playsAtEntry_)) {
       *why = "the audio history let go of sounds of this entry (" + std::to_string(plays) +
              " played): it is too small to tell a win";
       return false;
@@ -313,7 +314,7 @@ class Soak {
   /// Every enemy of the level as built: monsters, snakes, spikes.
   static void enemiesIn(const engine::DisplayObject& o, std::vector<const engine::DisplayObject*>& out) {
     const game::ObjectTags* t = game::tagsOf(&o);
-    if (t && t->type == "enemy") out.push_back(&o);
+    if (t && t->isEnemy()) out.push_back(&o);
     if (o.type() == engine::DisplayObject::Type::Group)
       for (const auto& child : static_cast<const engine::Group&>(o).children()) enemiesIn(*child, out);
   }
@@ -360,9 +361,9 @@ class Soak {
   /// Eats every sweet, then takes the lit exit.
   /// Whether the win sound has started since the level was entered.
   bool wonSinceEntry() {
-    const auto sounds = rt().audio().playsSince(playsAtEntry_);
+    const auto sounds = engine::testing::record(rt().audio()).playsSince(playsAtEntry_);
     return std::any_of(sounds.begin(), sounds.end(),
-                       [](const engine::Audio::Played& p) { return p.path == "audio/winSound.mp3"; });
+                       [](const engine::testing::Played& p) { return p.path == "audio/winSound.mp3"; });
   }
 
   bool win(const std::shared_ptr<game::LevelSceneState>& l) {
@@ -529,10 +530,11 @@ int main(int argc, char** argv) {
     if (failures == 0 && !soak.toLevelSelect(&ignored)) ++failures;
     rssPeak = std::max(rssPeak, residentMb());
     frames = soak.frames();
-    sounds = soak.rt().audio().playCount();
-    soundsHeld = soak.rt().audio().history().size();
+    sounds = engine::testing::record(soak.rt().audio()).playCount();
+    soundsHeld = engine::testing::record(soak.rt().audio()).history().size();
     mostPlays = soak.mostPlays();
-    historyMb = static_cast<double>(soak.rt().audio().history().capacity() * sizeof(engine::Audio::Played)) /
+    historyMb = static_cast<double>(engine::testing::record(soak.rt().audio()).history().capacity() *
+                                    sizeof(engine::testing::Played)) /
                 (1024.0 * 1024.0);
   }
   std::cout.flush();

@@ -999,7 +999,7 @@ int survey(const replay::DeviceProfile& profile) {
       if (b.xMin > m.cw + 22 + 11 || b.xMax < -22 - 11 || b.yMin > m.ch)
         line += " " + what + " at " + std::to_string(int(o.x)) + ", " + std::to_string(int(o.y)) + ";";
     };
-    for (const auto& item : level->items->children()) check(*item, game::tagsOf(item.get())->kind);
+    for (const auto& item : level->items->children()) check(*item, game::tagsOf(item.get())->kindName());
     check(*level->exit, "exit");
     // A player built with its middle inside a brick is pushed down into the ground, where it stays for the
     // whole level (one built overlapping a brick's side is pushed out sideways and plays on).

@@ -36,6 +36,7 @@
 #include "render/renderer.h"
 #include "state_dump.h"
 #include "system_impl.h"
+#include "testing.h"
 #include "text_parse.h"
 #include "window_events.h"
 #include "window_loop.h"
@@ -80,6 +81,9 @@ class Runtime::Impl {
 
   std::unique_ptr<detail::Renderer> offscreen;  // screenshots, made when first asked for
   std::unique_ptr<detail::Renderer> window;
+  std::function<void(std::chrono::steady_clock::time_point)> onPresent;  // testing::onPresent
+
+  static Impl& of(Runtime& runtime) { return *runtime.impl_; }
 };
 
 Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
@@ -441,5 +445,21 @@ EngineCounts Runtime::counts() const {
   return EngineCounts{liveDisplayObjectCount(), liveBodyCount(), impl_->timers.count(), impl_->tweens.count(),
                       liveListenerCount()};
 }
+
+namespace detail {
+
+void presented(Runtime& runtime, LoopClock::time_point shown) {
+  if (const auto& hook = Runtime::Impl::of(runtime).onPresent) hook(shown);
+}
+
+}  // namespace detail
+
+namespace testing {
+
+void onPresent(Runtime& runtime, std::function<void(std::chrono::steady_clock::time_point)> fn) {
+  Runtime::Impl::of(runtime).onPresent = std::move(fn);
+}
+
+}  // namespace testing
 
 }  // namespace engine

@@ -15,12 +15,15 @@
 
 #include "console_line.h"
 #include "files.h"
+#include "testing.h"
 
 namespace engine {
 
 namespace {
 
 namespace fs = std::filesystem;
+
+int gStopWritesAfterStep = -1;  // testing::stopWritesAfterStep
 
 fs::path defaultDir() {
   // XDG: a relative XDG_DATA_HOME is invalid and ignored.
@@ -73,12 +76,12 @@ bool Storage::writeFile(const std::string& name, const std::string& content, std
   const std::string file = target.string();
   std::string temp;
 
-  // The steps in order; failAfterStep stops the write after that many, as a dying process would, leaving the
+  // The steps in order; the test hook stops the write after that many, as a dying process would, leaving the
   // temporary file where it is.
   int steps = 0;
   int fd = -1;
   auto died = [&] {
-    if (failAfterStep < 0 || steps < failAfterStep) return false;
+    if (gStopWritesAfterStep < 0 || steps < gStopWritesAfterStep) return false;
     if (fd >= 0) ::close(fd);
     setError(error, "write of " + file + " stopped after step " + std::to_string(steps) + " (test hook)");
     return true;
@@ -180,5 +183,13 @@ bool Storage::renameFile(const std::string& name, const std::string& newName, st
   }
   return true;
 }
+
+namespace testing {
+
+void stopWritesAfterStep(int steps) {
+  gStopWritesAfterStep = steps;
+}
+
+}  // namespace testing
 
 }  // namespace engine

@@ -12,6 +12,7 @@
 #include <random>
 
 #include "console_line.h"
+#include "testing.h"
 #include "text_parse.h"
 
 extern char** environ;
@@ -22,7 +23,7 @@ namespace {
 
 constexpr const char* kConsoleSource = "system";
 
-class DesktopSystem final : public System {
+class DesktopSystem final : public System, public testing::SystemRecord {
  public:
   explicit DesktopSystem(const RuntimeOptions& options)
       : model_(options.device.empty() ? "Linux desktop" : options.device),

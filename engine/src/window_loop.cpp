@@ -83,7 +83,7 @@ bool windowTurn(Runtime& runtime, Renderer& renderer, WindowState& window, Frame
   renderer.present();
   const LoopClock::time_point shown = time.now();
   pacer.shown(shown);
-  if (runtime.onPresent) runtime.onPresent(shown);
+  presented(runtime, shown);
   return !runtime.system().exitRequested();
 }
 

@@ -68,6 +68,8 @@ LoopTime& realTime();
 /// runs, and the turn waits for the window's next event. Gives false once the loop must end (the window
 /// closed, an exit asked for).
 bool windowTurn(Runtime& runtime, Renderer& renderer, WindowState& window, FramePacer& pacer, LoopTime& time);
+/// Tells `runtime`'s present hook (testing::onPresent), if it has one, that a frame was shown at `shown`.
+void presented(Runtime& runtime, LoopClock::time_point shown);
 
 /// The largest size of `width` x `height`'s proportions that fits `maxWidth` x `maxHeight` (never larger
 /// than asked, at least 1 x 1). Sizes that fit are kept as they are.

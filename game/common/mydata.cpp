@@ -11,6 +11,7 @@
 
 #include "common/config.h"
 #include "common/console.h"
+#include "common/sounds.h"
 #include "engine/runtime.h"
 
 namespace game {
@@ -19,10 +20,6 @@ namespace {
 
 constexpr const char* kSettingsFile = "settings.json";
 constexpr const char* kBadSettingsFile = "settings.json.bad";
-
-// Set when a file that holds no settings could not be moved aside: the run goes on with the first-start
-// record in memory and never writes over that file.
-bool gFileHeld = false;
 
 /// The whole number a JSON value holds (3 and 3.0 alike), when it fits 64 bits.
 std::optional<std::int64_t> wholeNumber(const nlohmann::json& value) {
@@ -59,7 +56,7 @@ std::string freeBadFileName(const engine::Storage& storage) {
 /// Leaves a file that holds no settings as it is: the run goes on with the first-start record in memory and
 /// never saves over it.
 void holdFile(const std::string& why) {
-  gFileHeld = true;
+  myData().settingsFileHeld = true;
   warningLine(std::string(kSettingsFile) + "\t" + why +
               ": running on the first-start settings and leaving the file as it is");
 }
@@ -106,8 +103,14 @@ MyData& myData() {
   return data;
 }
 
+void resetGameState() {
+  myData() = MyData{};
+  soundOn = true;
+  musicOn = true;
+}
+
 bool saveSettings() {
-  if (gFileHeld) {
+  if (myData().settingsFileHeld) {
     warningLine(std::string(kSettingsFile) +
                 "\tnot saved: the file that could not be kept aside stays as it is");
     return false;
@@ -129,7 +132,6 @@ bool saveSettings() {
 
 std::optional<nlohmann::json> loadSettings() {
   engine::Storage& storage = engine::rt().storage();
-  gFileHeld = false;
   storage.removeLeftovers(kSettingsFile);  // saves killed on the way, in earlier runs
   std::string error;
   std::optional<std::string> text = storage.readFile(kSettingsFile, &error);

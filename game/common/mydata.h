@@ -13,9 +13,17 @@ struct MyData {
   /// The settings record: the JSON object of "settings.json", whole. Keys the game does not know are kept and
   /// written back at every save. Read with `settingInt`.
   nlohmann::json settings = nlohmann::json::object();
+  /// Set when a file that holds no settings could not be moved aside: the run goes on with the first-start
+  /// record in memory and never writes over that file.
+  bool settingsFileHeld = false;
+  /// The stream last started on the music channel, to tell "already playing" from "another stream".
+  std::string playingMusic;
 };
 
 MyData& myData();
+/// Puts back what the game keeps for the whole process, as at the program's start: a new `myData()` and both
+/// sound switches true. Start-up calls it first, and the tests between one runtime and the next.
+void resetGameState();
 
 /// Writes the whole settings record to "settings.json" in the documents folder (never half a file). False,
 /// with a console line, when the file cannot be written; the record stays in memory. Also false, writing

@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "common/mydata.h"
 #include "engine/runtime.h"
 
 namespace game {
@@ -10,18 +11,10 @@ namespace game {
 bool soundOn = true;
 bool musicOn = true;
 
-namespace {
-// The stream last started on the music channel, to tell "already playing" from "another stream".
-std::string gPlayingMusic;
-}  // namespace
-
 void prepareSounds() {
   engine::Audio& audio = engine::rt().audio();
   audio.loadStream(music1, kMusicChannel);
-  soundOn = true;
-  musicOn = true;
   audio.reserveChannels(kMusicChannel);
-  gPlayingMusic.clear();
   for (const char* effect : kSoundEffects) audio.load(effect);
 }
 
@@ -35,14 +28,14 @@ void playgameMusic(const std::string& soundfile) {
   audio.setVolume(kMusicChannel, musicOn ? 1.0f : 0.0f);
   // The title screen and every level call this while the music may already play: the same stream plays on
   // where it has got to rather than restarting with a fade-in at every scene change.
-  if (audio.isPlaying(kMusicChannel) && gPlayingMusic == soundfile) return;
+  if (audio.isPlaying(kMusicChannel) && myData().playingMusic == soundfile) return;
   audio.stop(kMusicChannel);
   engine::PlayOptions options;
   options.channel = kMusicChannel;
   options.loops = -1;
   options.fadeInMs = 1500;
   audio.play(soundfile, std::move(options));
-  gPlayingMusic = soundfile;
+  myData().playingMusic = soundfile;
 }
 
 void playEndingSound(const std::string& soundfile, std::function<void()> onComplete) {

@@ -5,7 +5,8 @@
 
 namespace game {
 
-/// The process-wide sound switches: true at every start, never saved; set by the pause overlay.
+/// The process-wide sound switches: true at every start (`resetGameState`), never saved; set by the pause
+/// overlay.
 extern bool soundOn;
 extern bool musicOn;
 
@@ -22,8 +23,8 @@ inline constexpr const char* kSoundEffects[] = {
     "audio/hurt.mp3",      "audio/winSound.mp3",
 };
 
-/// Start-up's step: opens `music1` as the stream of channel 1, sets both switches true, reserves channel 1,
-/// then decodes every sound effect.
+/// Start-up's step: opens `music1` as the stream of channel 1, reserves channel 1, then decodes every sound
+/// effect. The switches are set true before it, by `resetGameState`.
 void prepareSounds();
 /// Plays a sound effect once when `soundOn` holds; nothing otherwise.
 void playSFX(const std::string& soundfile);

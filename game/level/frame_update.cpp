@@ -58,7 +58,8 @@ void holdRotations(LevelSceneState& level) {
 
 void patrol(LevelSceneState& level) {
   if (!level.snakes) return;
-  const float beat = level.definition ? static_cast<float>(level.definition->beatWidth) : 140;
+  const float beat =
+      static_cast<float>(level.definition ? level.definition->beatWidth : LevelRules{}.beatWidth);
   for (const engine::ObjectPtr& snake : level.snakes->children()) {
     ObjectTags& t = tags(*snake);
     // Drive by the direction held before this frame's turn.

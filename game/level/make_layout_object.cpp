@@ -163,23 +163,16 @@ engine::ObjectPtr makeChecked(ObjectBuild& build, const LayoutEntry& entry, cons
 
   // 6. Tags, before anything moves: an item's rest height is its creation height.
   ObjectTags& t = tags(*object);
-  t.kind = kindName;
+  t.kind = kind;
   t.group = toString(group);
   switch (kind) {
     case LevelObjectKind::ground:
     case LevelObjectKind::platform:
       t.isGround = true;
       break;
-    case LevelObjectKind::block:
-      t.type = "block";
-      break;
-    case LevelObjectKind::wall:
-      t.type = "wall";
-      break;
     case LevelObjectKind::icecream:
     case LevelObjectKind::cake:
     case LevelObjectKind::juice:
-      t.name = "item";
       t.icecream = kind == LevelObjectKind::icecream;
       t.isBig = kind == LevelObjectKind::cake;
       t.isSmall = kind == LevelObjectKind::juice;
@@ -188,11 +181,6 @@ engine::ObjectPtr makeChecked(ObjectBuild& build, const LayoutEntry& entry, cons
     case LevelObjectKind::snake:
       t.xPos = entry.xPos ? static_cast<float>(*entry.xPos) : x;
       t.goingRight = true;
-      t.type = "enemy";
-      break;
-    case LevelObjectKind::monster:
-    case LevelObjectKind::spike:
-      t.type = "enemy";
       break;
     default:
       break;

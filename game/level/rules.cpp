@@ -205,13 +205,13 @@ void began(const std::shared_ptr<LevelSceneState>& level, const engine::ObjectPt
   const Edges target = edgesOf(*other);
   if (t.isGround && onTop(player, target, kSurfaceMargin)) {
     landing(*level);
-  } else if (t.type == "wall" && onTop(player, target, kWallMargin)) {
+  } else if (t.is(LevelObjectKind::wall) && onTop(player, target, kWallMargin)) {
     raiseCount(*level);
-  } else if (t.type == "block") {
+  } else if (t.is(LevelObjectKind::block)) {
     blockRule(*level, other, player, target);
-  } else if (t.name == "item") {
+  } else if (t.isItem()) {
     itemRule(level, other, t);
-  } else if (t.type == "enemy") {
+  } else if (t.isEnemy()) {
     // One ending per play: a touch while falling, or a second enemy, changes nothing.
     endPlay(level, Ending::Enemy);
   } else if (t.name == "exit") {
@@ -222,9 +222,9 @@ void began(const std::shared_ptr<LevelSceneState>& level, const engine::ObjectPt
 void ended(LevelSceneState& level, const engine::DisplayObject& other, const ObjectTags& t) {
   const Edges player = edgesOf(*level.player);
   const Edges target = edgesOf(other);
-  if ((t.isGround || t.type == "block") && onTop(player, target, kSurfaceMargin))
+  if ((t.isGround || t.is(LevelObjectKind::block)) && onTop(player, target, kSurfaceMargin))
     lowerCount(level);
-  else if (t.type == "wall" && onTop(player, target, kWallMargin))
+  else if (t.is(LevelObjectKind::wall) && onTop(player, target, kWallMargin))
     lowerCount(level);
 }
 

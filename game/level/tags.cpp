@@ -12,18 +12,21 @@ nlohmann::json ObjectTags::dump() const {
   // come with the object's kind.
   nlohmann::json t = nlohmann::json::object();
   if (isGround) t["isGround"] = true;
-  if (!type.empty()) t["type"] = type;
+  // The roles the rules know a kind by, as they are named.
+  if (is(LevelObjectKind::block) || is(LevelObjectKind::wall)) t["type"] = toString(*kind);
+  if (isEnemy()) t["type"] = "enemy";
+  if (isItem()) t["name"] = "item";
   if (!name.empty()) t["name"] = name;
   if (icecream) t["icecream"] = true;
   if (isBig) t["isBig"] = true;
   if (isSmall) t["isSmall"] = true;
-  if (name == "item" || itemPos != 0) t["itemPos"] = itemPos;
-  if (kind == "snake" || xPos != 0 || goingRight) {
+  if (isItem() || itemPos != 0) t["itemPos"] = itemPos;
+  if (is(LevelObjectKind::snake) || xPos != 0 || goingRight) {
     t["xPos"] = xPos;
     t["goingRight"] = goingRight;
   }
   if (field == "player" || grounded != 0) t["grounded"] = grounded;
-  return {{"field", field}, {"kind", kind}, {"group", group}, {"tags", std::move(t)}};
+  return {{"field", field}, {"kind", kindName()}, {"group", group}, {"tags", std::move(t)}};
 }
 
 ObjectTags& tags(engine::DisplayObject& object) {

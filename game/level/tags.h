@@ -1,10 +1,12 @@
 #pragma once
 // The game's own fields on display objects: the tags by which the rules know a level object.
+#include <optional>
 #include <string>
 
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/display.h"
+#include "levels/level_definition.h"
 
 namespace game {
 
@@ -12,17 +14,28 @@ namespace game {
 /// the contact rules test.
 struct ObjectTags : engine::GameData {
   std::string field;  ///< its LevelSceneState field name, e.g. "player", "exit"; empty for layout objects
-  std::string kind;   ///< the layout kind, e.g. "platform"; empty where none
-  std::string group;  ///< "platforms", "blocks", "items", "monsters", "snakes" or "scene"
+  std::optional<LevelObjectKind> kind;  ///< the layout kind; none for a scene's own objects
+  std::string group;                    ///< "platforms", "blocks", "items", "monsters", "snakes" or "scene"
   bool isGround = false;
-  std::string type;  ///< "block", "wall", "enemy" or empty
-  std::string name;  ///< "item", "exit", the switches' "soundOn"... or empty
+  std::string name;  ///< a scene's own object a rule or a tap knows: "exit", the switches' "soundOn"...
   bool icecream = false, isBig = false, isSmall = false;
   float itemPos = 0;
   float xPos = 0;
   bool goingRight = false;
   int grounded = 0;  ///< the player's count of supporting contacts
   nlohmann::json dump() const override;
+
+  bool is(LevelObjectKind k) const { return kind == k; }
+  /// An icecream, a cake or a juice.
+  bool isItem() const {
+    return is(LevelObjectKind::icecream) || is(LevelObjectKind::cake) || is(LevelObjectKind::juice);
+  }
+  /// A monster, a snake or a spike: a touch ends the play.
+  bool isEnemy() const {
+    return is(LevelObjectKind::monster) || is(LevelObjectKind::snake) || is(LevelObjectKind::spike);
+  }
+  /// The kind's name ("platform"), empty where none.
+  std::string kindName() const { return kind ? toString(*kind) : ""; }
 };
 
 /// The object's tags, made empty on first use.

@@ -147,7 +147,7 @@ void onLocalCollision(const std::shared_ptr<TitleSceneState>& title, const engin
   const ObjectTags* t = tagsOf(event.other.get());
   if (!t) return;
   TitleSceneState& s = *title;
-  if (t->name == "item") {
+  if (t->isItem()) {
     if (t->isBig || t->isSmall) eat(title, event.other, t->isBig);
   } else if (t->isGround && !s.jumped) {
     s.player->xScale = -kBigScale;
@@ -155,14 +155,14 @@ void onLocalCollision(const std::shared_ptr<TitleSceneState>& title, const engin
     setSequence(*s.player, "running");
     s.jumped = true;
     consoleLine("jump jumped");
-  } else if (t->type == "block") {
+  } else if (t->is(LevelObjectKind::block)) {
     if (breaks(s, *event.other)) breakBrick(s, event.other);
   }
 }
 
 void onPreCollision(const engine::PreCollisionEvent& event) {
   const ObjectTags* t = tagsOf(event.other);
-  if (event.contact && t && t->name == "item") event.contact->setEnabled(false);
+  if (event.contact && t && t->isItem()) event.contact->setEnabled(false);
 }
 
 void effectFinished(const std::weak_ptr<TitleSceneState>& title, const engine::SpriteEvent& event) {

@@ -44,7 +44,7 @@ bool systemEvents(const engine::SystemEvent& event) {
 void startUp() {
   engine::Runtime& runtime = engine::rt();
 
-  myData() = MyData{};
+  resetGameState();
   prepareSounds();
   runtime.system().hideStatusBar();
   runtime.system().seedRandom(clockSeconds());

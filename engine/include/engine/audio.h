@@ -1,12 +1,8 @@
 #pragma once
 // Music on a reserved channel and one-shot sounds with completions, on SDL_mixer or a silent backend.
-#include <algorithm>
-#include <cstddef>
 #include <functional>
 #include <memory>
-#include <span>
 #include <string>
-#include <vector>
 
 namespace engine {
 
@@ -47,30 +43,6 @@ class Audio {
   virtual double lengthMs(const std::string& path) = 0;
   /// Delivers due completions; called by the runtime once per frame with the game time.
   virtual void update(double nowMs) = 0;
-  /// The recent play requests (path and channel), oldest first, for tests: when the history reaches its limit
-  /// (2048 unless set), its older half goes. Count plays with `playCount`, not with indexes into the history.
-  struct Played {
-    std::string path;
-    int channel;
-    double atMs;
-    int loops = 0;  ///< as asked: extra plays, -1 without end
-    int fadeInMs = 0;
-  };
-  virtual const std::vector<Played>& history() const = 0;
-  /// Play requests since the start, those the history has let go included: the history's entry `i` is the
-  /// play numbered `playCount() - history().size() + i`, counting from 0.
-  virtual std::size_t playCount() const = 0;
-  /// For tests and tools that must see the history drop plays soon; at least 2.
-  virtual void setHistoryLimit(std::size_t limit) = 0;
-
-  /// The plays numbered `from` (as `playCount` counts) and after that the history still holds, oldest first.
-  std::span<const Played> playsSince(std::size_t from) const {
-    const std::vector<Played>& h = history();
-    const std::size_t oldest = playCount() - h.size();
-    return std::span<const Played>(h).subspan(std::min(from > oldest ? from - oldest : 0, h.size()));
-  }
-  /// Whether the history has let go of any play numbered `from` or after.
-  bool lostPlaysSince(std::size_t from) const { return from < playCount() - history().size(); }
 };
 
 }  // namespace engine

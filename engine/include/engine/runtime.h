@@ -111,8 +111,6 @@ class Runtime {
   /// Every key listener gets every key event; a true result only keeps the system's own handling from running.
   Listeners<KeyEvent> keys;
   Listeners<SystemEvent> systemEvents;
-  /// Called after each frame shown in a window, with the moment it was shown (the pacing benchmark).
-  std::function<void(std::chrono::steady_clock::time_point)> onPresent;
 
   /// With multitouch off, only the first finger down is delivered until it lifts.
   void setMultitouch(bool on) { multitouch_ = on; }

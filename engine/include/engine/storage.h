@@ -29,10 +29,6 @@ class Storage {
   /// Renames `name` to `newName`, replacing it.
   bool renameFile(const std::string& name, const std::string& newName, std::string* error = nullptr) const;
 
-  /// A test hook: the write stops after this many of its steps (open, write, flush, close, rename), as if the
-  /// process had died there. -1 = never.
-  int failAfterStep = -1;
-
  private:
   bool writeInPlace(const std::string& file, const std::string& content, int tempErr,
                     std::string* error) const;

@@ -2,7 +2,6 @@
 // System events, device facts and services, and the one random generator.
 #include <cstdint>
 #include <string>
-#include <vector>
 
 namespace engine {
 
@@ -34,10 +33,6 @@ class System {
   /// A whole number in [lo, hi], both ends included.
   virtual int random(int lo, int hi) = 0;
   virtual std::uint32_t seed() const = 0;
-
-  /// Console lines of vibrations and opened pages, for tests.
-  virtual int vibrations() const = 0;
-  virtual const std::vector<std::string>& openedURLs() const = 0;
 };
 
 /// Whether `url` is an http or https address that can be handed to another program as it is: at most 2048
