@@ -201,7 +201,7 @@ TEST(EngineSystemTest, AdsLogRequestsDeliverInitOnTheNextUpdateAndNeverShowTheKe
   EXPECT_EQ(events[0].phase, "init");
   EXPECT_FALSE(events[0].isError);
   EXPECT_TRUE(ads.initialised());
-  EXPECT_EQ(ads.requests(), (std::vector<std::string>{"show banner", "hide banner", "show video"}));
+  EXPECT_EQ(engine::testing::adRequests(ads), (std::vector<std::string>{"show banner", "hide banner", "show video"}));
   EXPECT_NE(console.find("ads: init"), std::string::npos) << console;
   EXPECT_EQ(console.find("secret"), std::string::npos) << console;
 }

@@ -99,7 +99,7 @@ class Screens : public shelltest::ShellTest {
   }
 
   int clicks() { return played(kClick); }
-  const std::vector<std::string>& adRequests() { return rt().ads().requests(); }
+  const std::vector<std::string>& adRequests() { return engine::testing::adRequests(rt().ads()); }
   int adCount(const std::string& request) {
     const auto& r = adRequests();
     return static_cast<int>(std::count(r.begin(), r.end(), request));

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ads.h"
 #include "engine/audio.h"
 #include "engine/runtime.h"
 #include "engine/system.h"
@@ -55,6 +56,12 @@ class SystemRecord {
   virtual int vibrations() const = 0;
   virtual const std::vector<std::string>& openedURLs() const = 0;
 };
+
+/// The advertising requests so far, as "show banner", "hide banner", "show video"...
+struct AdRecord {
+  static const std::vector<std::string>& requests(const AdService& ads) { return ads.requests_; }
+};
+inline const std::vector<std::string>& adRequests(const AdService& ads) { return AdRecord::requests(ads); }
 
 /// The record of a runtime's audio, or of a backend made apart from a runtime.
 SoundRecord& record(Audio& audio);

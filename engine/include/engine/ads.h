@@ -6,6 +6,10 @@
 
 namespace engine {
 
+namespace testing {
+struct AdRecord;
+}
+
 struct AdEvent {
   std::string phase;  ///< "init"
   bool isError = false;
@@ -19,12 +23,11 @@ class AdService {
   void show(const std::string& kind);
   void hide(const std::string& kind);
   bool initialised() const { return initialised_; }
-  /// Every request so far, as "show banner", "hide banner", "show video"..., for tests.
-  const std::vector<std::string>& requests() const { return requests_; }
   /// Delivers the pending init event; called by the runtime once per frame.
   void update();
 
  private:
+  friend struct testing::AdRecord;  // the requests so far, seen by tests alone
   bool initialised_ = false, pendingInit_ = false;
   std::function<void(const AdEvent&)> listener_;
   std::vector<std::string> requests_;
