@@ -15,8 +15,8 @@ tumbra_game_packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
   libbox2d-dev nlohmann-json3-dev
 )
-# What only the tests need: GoogleTest, Google Benchmark, clang and libFuzzer for the fuzzers, and the menu
-# entry's validator for the install test.
+# What only the tests need: GoogleTest, Google Benchmark, clang and libFuzzer for the fuzzers, the menu
+# entry's validator for the install test, and an X server with a window manager for the window check.
 tumbra_test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
