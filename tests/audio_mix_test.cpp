@@ -213,47 +213,38 @@ TEST_F(AudioMixTest, EffectsThatMeetStayUnderFullScaleAndTheLimiterDoesNotPump) 
   // The commonest meetings in play and the worst, each at seeded random points of the loop: the sum through
   // the limiter never reaches its ceiling's clamp, and the gain is more than 3 dB down in under 1 % of
   // frames.
+  struct Voiced {
+    const char* sound;
+    int withinMs = 0;  ///< starts at a random point within this many ms of the first (0: with it)
+  };
   struct Meeting {
     const char* what;
-    std::function<std::vector<std::pair<std::size_t, std::string>>(std::mt19937&)> effects;
+    std::vector<Voiced> voices;
     bool pileUp = false;  ///< so rare in play that only the clamp is asked of it: the limiter may work hard
   };
-  auto ms = [](int v) { return std::size_t(kRate) * std::size_t(v) / 1000; };
   const std::vector<Meeting> meetings = {
-      {"break and eat in the same frame",
-       [](std::mt19937&) {
-         return std::vector<std::pair<std::size_t, std::string>>{{0, "audio/breakBlock.mp3"},
-                                                                 {0, "audio/eat.mp3"}};
-       }},
-      {"two breaks within 50 ms",
-       [&](std::mt19937& r) {
-         return std::vector<std::pair<std::size_t, std::string>>{
-             {0, "audio/breakBlock.mp3"},
-             {std::uniform_int_distribution<std::size_t>(0, ms(50))(r), "audio/breakBlock.mp3"}};
-       }},
-      {"jump, break and eat together",
-       [](std::mt19937&) {
-         return std::vector<std::pair<std::size_t, std::string>>{
-             {0, "audio/jump.mp3"}, {0, "audio/breakBlock.mp3"}, {0, "audio/eat.mp3"}};
-       }},
-      {"win and landing",
-       [](std::mt19937&) {
-         return std::vector<std::pair<std::size_t, std::string>>{{0, "audio/winSound.mp3"},
-                                                                 {0, "audio/jumpOnGround.mp3"}};
-       }},
-      {"landing and jump",
-       [&](std::mt19937& r) {
-         return std::vector<std::pair<std::size_t, std::string>>{
-             {0, "audio/jumpOnGround.mp3"},
-             {std::uniform_int_distribution<std::size_t>(0, ms(100))(r), "audio/jump.mp3"}};
-       }},
+      {"break and eat in the same frame", {{"audio/breakBlock.mp3"}, {"audio/eat.mp3"}}},
+      {"two breaks within 50 ms", {{"audio/breakBlock.mp3"}, {"audio/breakBlock.mp3", 50}}},
+      {"jump, break and eat together", {{"audio/jump.mp3"}, {"audio/breakBlock.mp3"}, {"audio/eat.mp3"}}},
+      {"win and landing", {{"audio/winSound.mp3"}, {"audio/jumpOnGround.mp3"}}},
+      {"landing and jump", {{"audio/jumpOnGround.mp3"}, {"audio/jump.mp3", 100}}},
       {"six at once: jump, landing, break, eat, monster and hurt",
-       [](std::mt19937&) {
-         return std::vector<std::pair<std::size_t, std::string>>{
-             {0, "audio/jump.mp3"}, {0, "audio/jumpOnGround.mp3"}, {0, "audio/breakBlock.mp3"},
-             {0, "audio/eat.mp3"},  {0, "audio/jumpMonster.mp3"},  {0, "audio/hurt.mp3"}};
-       },
+       {{"audio/jump.mp3"},
+        {"audio/jumpOnGround.mp3"},
+        {"audio/breakBlock.mp3"},
+        {"audio/eat.mp3"},
+        {"audio/jumpMonster.mp3"},
+        {"audio/hurt.mp3"}},
        true},
+  };
+  // Each voice's start in frames, drawn afresh for every play.
+  auto startsOf = [](const Meeting& m, std::mt19937& r) {
+    std::vector<std::pair<std::size_t, std::string>> out;
+    for (const Voiced& v : m.voices) {
+      const std::size_t within = std::size_t(kRate) * std::size_t(v.withinMs) / 1000;
+      out.emplace_back(within ? std::uniform_int_distribution<std::size_t>(0, within)(r) : 0, v.sound);
+    }
+    return out;
   };
   std::mt19937 random(20);
   std::uniform_int_distribution<std::size_t> point(0, musicFrames() - 1);
@@ -262,7 +253,7 @@ TEST_F(AudioMixTest, EffectsThatMeetStayUnderFullScaleAndTheLimiterDoesNotPump) 
     Limiter::Stats total;
     float peakIn = 0, peakOut = 0;
     for (int p = 0; p < 100; ++p) {
-      const auto effects = m.effects(random);
+      const auto effects = startsOf(m, random);
       std::size_t length = 0;
       for (const auto& [at, name] : effects) length = std::max(length, at + sound(name).size() / 2);
       const Samples bed = musicFrom(*music(), point(random), length);
@@ -327,8 +318,7 @@ TEST_F(AudioMixTest, EveryReplaysSoundsMixCleanlyAndWereAllDecodedAtStartUp) {
     std::vector<Voice> voices;
     std::size_t lastEnd = 0;
     for (const engine::testing::Played& p : audio.history()) {
-      const std::size_t start =
-          (std::size_t(std::llround(p.atMs * kRate / 1000.0)) / kBuffer + 1) * kBuffer;
+      const std::size_t start = (std::size_t(std::llround(p.atMs * kRate / 1000.0)) / kBuffer + 1) * kBuffer;
       if (p.path == game::music1) {
         voices.push_back(Voice{start, music(), true});
         continue;

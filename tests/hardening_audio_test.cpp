@@ -76,8 +76,7 @@ class HardeningNoAudio : public shelltest::ShellTest {
 };
 
 TEST_F(HardeningNoAudio, EveryLevelEndingMovesOnWithoutADevice) {
-  nlohmann::json settings = game::firstStartSettings();
-  settings["unlockedLevels"] = game::kLevelCount;
+  const std::string settings = replay::allUnlockedSettings();
   struct Ending {
     const char* what;
     const char* leadsTo;
@@ -85,7 +84,7 @@ TEST_F(HardeningNoAudio, EveryLevelEndingMovesOnWithoutADevice) {
   for (const Ending& e :
        {Ending{"a fall", "gameover"}, Ending{"time up", "gameover"}, Ending{"a win", "nextlevel"}}) {
     SCOPED_TRACE(e.what);
-    const std::string console = bootAsWindowed({}, settings.dump());
+    const std::string console = bootAsWindowed({}, settings);
     EXPECT_NE(console.find("no audio device"), std::string::npos) << console;
     ASSERT_TRUE(settledOn("menu", 300));
     game::setSettingInt("currentLevel", 5);

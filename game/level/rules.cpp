@@ -29,7 +29,6 @@ constexpr int kSmallBodyDelayMs = 10;
 // Half width 7, half height 12, centred 1 right of the feet and one frame height above them.
 constexpr float kSmallBoxHalfWidth = 7, kSmallBoxHalfHeight = 12, kSmallBoxX = 1;
 constexpr float kBreakBounceVelocity = -240;
-constexpr int kLastLevel = kLevelCount;
 
 constexpr const char* kEffectSequence = "effectAnimation";
 constexpr const char* kEffectListener = "effectFinished";
@@ -256,7 +255,7 @@ bool effectFinished(const engine::SpriteEvent& event) {
 namespace {
 
 void raiseUnlock(int level) {
-  const int next = std::min(level, kLastLevel);
+  const int next = std::min(level, kLevelCount);
   if (settingInt("unlockedLevels", 1) < next) setSettingInt("unlockedLevels", next);
 }
 
@@ -267,7 +266,7 @@ void levelDone(const LevelRef& ref) {
   if (!isCurrentLevel(ref)) return;
   const int levelNumber = ref.lock()->levelNumber;
   auto& scenes = engine::rt().scenes();
-  if (levelNumber >= kLastLevel) {
+  if (levelNumber >= kLevelCount) {
     scenes.removeScene("TheEnd");
     scenes.gotoScene("TheEnd", engine::Effect::CrossFade, kSceneMoveMs);
     return;
@@ -282,7 +281,7 @@ void levelDone(const LevelRef& ref) {
 void keepWin(int levelNumber) {
   // The play is over: `currentLevel` belongs to whatever the player has done since, be it the same level
   // chosen again.
-  if (levelNumber < kLastLevel) raiseUnlock(levelNumber + 1);
+  if (levelNumber < kLevelCount) raiseUnlock(levelNumber + 1);
 }
 
 }  // namespace game
